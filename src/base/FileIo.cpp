@@ -1,0 +1,201 @@
+#include "base/FileIo.h"
+
+#include "base/Gbk.h"
+#include "base/Prompt.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace lv {
+
+FileResult readWholeFile(const std::string& path, FileBuffer& out)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {errno};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return {e};
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return {EISDIR};
+    }
+    // The size is only a hint: the file may be a pipe or may grow while we read.
+    std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
+    std::unique_ptr<char[]> buffer(new char[capacity]);
+    std::size_t size = 0;
+    for (;;) {
+        if (size == capacity) {
+            const std::size_t bigger = capacity * 2;
+            std::unique_ptr<char[]> grown(new char[bigger]);
+            std::memcpy(grown.get(), buffer.get(), size);
+            buffer = std::move(grown);
+            capacity = bigger;
+        }
+        const ssize_t n = ::read(fd, buffer.get() + size, capacity - size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int e = errno;
+            ::close(fd);
+            return {e, true};
+        }
+        if (n == 0)
+            break;
+        size += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    out.bytes = std::move(buffer);
+    out.size = size;
+    return {};
+}
+
+AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
+
+AtomicFile::~AtomicFile() { discard(); }
+
+FileResult AtomicFile::open()
+{
+    discard();
+    error_ = 0;
+    struct stat st {};
+    const bool exists = ::stat(path_.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
+        return {EISDIR};
+    // Renaming would replace a write-protected file; refuse as writing into it would.
+    if (exists && ::access(path_.c_str(), W_OK) != 0)
+        return {errno};
+    std::vector<char> name(path_.begin(), path_.end());
+    const char suffix[] = ".tmp-XXXXXX";
+    name.insert(name.end(), suffix, suffix + sizeof suffix);
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return {errno};
+    tempPath_ = name.data();
+    // Keep the mode of the file being replaced; a new file gets the usual 0666 & ~umask.
+    mode_t mode = st.st_mode & 07777;
+    if (!exists) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+        const int e = errno;
+        ::close(fd);
+        ::unlink(tempPath_.c_str());
+        tempPath_.clear();
+        return {e};
+    }
+    static constexpr std::size_t kBufferSize = 1 << 20;
+    std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
+    return {};
+}
+
+void AtomicFile::write(std::string_view bytes)
+{
+    if (!file_ || error_ || bytes.empty())
+        return;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+        error_ = errno ? errno : EIO;
+}
+
+void AtomicFile::put(char c)
+{
+    if (!file_ || error_)
+        return;
+    if (std::fputc(c, file_) == EOF)
+        error_ = errno ? errno : EIO;
+}
+
+FileResult AtomicFile::commit()
+{
+    if (!file_)
+        return {EBADF};
+    if (!error_ && std::fflush(file_) != 0)
+        error_ = errno ? errno : EIO;
+    if (!error_ && ::fsync(::fileno(file_)) != 0 && errno != EINVAL)
+        error_ = errno;
+    if (std::fclose(file_) != 0 && !error_)
+        error_ = errno ? errno : EIO;
+    file_ = nullptr;
+    if (!error_ && ::rename(tempPath_.c_str(), path_.c_str()) != 0)
+        error_ = errno;
+    if (error_) {
+        ::unlink(tempPath_.c_str());
+        tempPath_.clear();
+        return {error_, true};
+    }
+    tempPath_.clear();
+    return {};
+}
+
+void AtomicFile::discard()
+{
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!tempPath_.empty()) {
+        ::unlink(tempPath_.c_str());
+        tempPath_.clear();
+    }
+}
+
+std::string fileErrorMessage(const std::string& path, int error)
+{
+    const std::string name = "\xA1\xB0" + toGbk(path) + "\xA1\xB1"; // “path”
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return gbk("找不到文件") + name + gbk("。");
+    case EACCES:
+    case EPERM:
+        return gbk("拒绝访问文件") + name + gbk("。");
+    case EROFS:
+        return gbk("文件") + name + gbk("位于只读位置，不能写入。");
+    case ENOSPC:
+    case EDQUOT:
+        return gbk("磁盘已满，不能写入文件") + name + gbk("。");
+    case EISDIR:
+        return name + gbk("是一个文件夹，不是文件。");
+    default:
+        return gbk("访问文件") + name + gbk("时发生意外错误：") + toGbk(std::strerror(error));
+    }
+}
+
+void reportFileError(Prompt& prompt, const std::string& path, int error)
+{
+    prompt.message(fileErrorMessage(path, error), "Lorvane", PromptIcon::Warning);
+}
+
+std::string joinPath(const std::string& dir, std::string_view name)
+{
+    std::string out = dir;
+    if (out.empty() || out.back() != '/')
+        out += '/';
+    out += name;
+    return out;
+}
+
+std::string executableDirectory()
+{
+    std::vector<char> buf(4096);
+    const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0)
+        return ".";
+    std::string path(buf.data(), static_cast<std::size_t>(n));
+    const auto slash = path.rfind('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace lv

@@ -1,0 +1,69 @@
+#pragma once
+// Whole-file reading, atomic replacement, and the texts of file errors.
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace lv {
+
+class Prompt;
+
+// The bytes of a file read in one piece; no terminating zero is added.
+struct FileBuffer {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::string_view view() const { return {bytes.get(), size}; }
+};
+
+// The outcome of a file operation: ok, or the errno that stopped it.
+struct FileResult {
+    int error = 0;
+    bool afterOpen = false; // the file was opened and failed later (read, write, close)
+    bool ok() const { return error == 0; }
+};
+
+// Reads the whole file at path into out. Returns the errno on failure.
+[[nodiscard]] FileResult readWholeFile(const std::string& path, FileBuffer& out);
+
+// Writes a file by way of a temporary file beside it that replaces the target only
+// once everything is written and flushed, so a failed save leaves the old file whole.
+class AtomicFile {
+public:
+    explicit AtomicFile(std::string path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file. Returns the errno on failure.
+    [[nodiscard]] FileResult open();
+    // Appends bytes; errors are remembered and reported by commit().
+    void write(std::string_view bytes);
+    void put(char c);
+    // Flushes, syncs and renames the temporary file over the target.
+    [[nodiscard]] FileResult commit();
+
+private:
+    void discard();
+
+    std::string path_;
+    std::string tempPath_;
+    std::FILE* file_ = nullptr;
+    int error_ = 0;
+};
+
+// Returns the text (GBK) shown for a file error, naming the file by its path.
+std::string fileErrorMessage(const std::string& path, int error);
+
+// Shows the standard file-error message for path through prompt.
+void reportFileError(Prompt& prompt, const std::string& path, int error);
+
+// Returns dir joined with a file name by the platform's separator.
+std::string joinPath(const std::string& dir, std::string_view name);
+
+// Returns the directory of the running executable, without a trailing separator.
+std::string executableDirectory();
+
+} // namespace lv

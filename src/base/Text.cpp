@@ -1,0 +1,151 @@
+#include "base/Text.h"
+
+#include <climits>
+#include <cstring>
+
+namespace lv::text {
+
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+template <typename Fold>
+std::string foldAscii(std::string_view s, Fold fold)
+{
+    std::string out(s);
+    for (std::size_t i = 0; i < out.size();) {
+        const std::size_t n = charLength(out, i);
+        if (n == 1)
+            out[i] = fold(out[i]);
+        i += n;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string_view trimBlanks(std::string_view s)
+{
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = s.find_last_not_of(' ');
+    return s.substr(first, last - first + 1);
+}
+
+std::string_view trimLeftBlanks(std::string_view s)
+{
+    const auto first = s.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view{} : s.substr(first);
+}
+
+std::string_view trimSpace(std::string_view s)
+{
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && isSpace(s[b]))
+        ++b;
+    while (e > b && isSpace(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
+std::string toUpperAscii(std::string_view s) { return foldAscii(s, upper); }
+std::string toLowerAscii(std::string_view s) { return foldAscii(s, lower); }
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size();) {
+        const std::size_t n = charLength(a, i);
+        if (n == 2) {
+            // A double-byte character compares as it stands: its trail byte may look
+            // like a letter, and folding it would equate two different characters.
+            if (a[i] != b[i] || a[i + 1] != b[i + 1])
+                return false;
+        } else if (upper(a[i]) != upper(b[i])) {
+            return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
+std::size_t findAtBoundary(std::string_view hay, std::string_view needle)
+{
+    if (needle.empty())
+        return 0;
+    if (needle.size() > hay.size())
+        return std::string_view::npos;
+    const char first = needle.front();
+    const std::size_t lastStart = hay.size() - needle.size();
+    // Walk character by character only between candidate hits: memchr finds the
+    // candidates, and the walk tells whether a candidate sits on a boundary.
+    std::size_t boundary = 0;
+    std::size_t from = 0;
+    while (from <= lastStart) {
+        const void* hit = std::memchr(hay.data() + from, first, lastStart - from + 1);
+        if (!hit)
+            return std::string_view::npos;
+        const std::size_t pos = static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
+        while (boundary < pos)
+            boundary += charLength(hay, boundary);
+        if (boundary == pos && std::memcmp(hay.data() + pos, needle.data(), needle.size()) == 0)
+            return pos;
+        from = pos + 1;
+    }
+    return std::string_view::npos;
+}
+
+bool containsAsciiChar(std::string_view s, char c)
+{
+    for (std::size_t i = 0; i < s.size(); i += charLength(s, i))
+        if (s[i] == c)
+            return true;
+    return false;
+}
+
+std::vector<std::string_view> split(std::string_view s, char sep)
+{
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (;;) {
+        const auto pos = s.find(sep, start);
+        if (pos == std::string_view::npos) {
+            out.push_back(s.substr(start));
+            return out;
+        }
+        out.push_back(s.substr(start, pos - start));
+        start = pos + 1;
+    }
+}
+
+int leadingInt(std::string_view s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && isSpace(s[i]))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        value = value * 10 + (s[i] - '0');
+        if (value > INT_MAX)
+            return negative ? INT_MIN : INT_MAX;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+std::string fromInt(long long n) { return std::to_string(n); }
+
+} // namespace lv::text

@@ -1,0 +1,306 @@
+#include "book/ContactBook.h"
+
+#include "base/FileIo.h"
+#include "base/Gbk.h"
+#include "base/Prompt.h"
+#include "base/Text.h"
+#include "book/Settings.h"
+
+#include <array>
+#include <cstdio>
+
+namespace lv::book {
+
+namespace {
+
+const std::string& notice() // the title of notices and questions
+{
+    static const std::string title = gbk("提醒");
+    return title;
+}
+
+} // namespace
+
+const std::string& columnTitle(int col)
+{
+    static const std::array<std::string, kColumnCount> titles = {
+        "", gbk("姓名"), gbk("移动电话"), gbk("住宅电话"), gbk("工作单位"), gbk("办公电话"), gbk("通讯地址"),
+        gbk("邮编"), "Email", "OICQ", gbk("个人主页"), gbk("备注"), gbk("组别"), gbk("相片"),
+    };
+    static const std::string none;
+    return col >= 0 && col < kColumnCount ? titles[static_cast<std::size_t>(col)] : none;
+}
+
+bool isMemberExact(std::string_view groupCell, std::string_view name) { return groupCell == name; }
+
+bool isMemberFolded(std::string_view groupCell, std::string_view trimmedName)
+{
+    return text::equalsNoCase(text::trimBlanks(groupCell), trimmedName);
+}
+
+std::string savedText() { return gbk("  通讯录已保存，请浏览"); }
+std::string modifiedText() { return gbk("  通讯录已修改，请保存"); }
+std::string totalText(int n) { return gbk(" 总共") + text::fromInt(n) + gbk("条记录"); }
+std::string totalTextPlain(int n) { return gbk("总共") + text::fromInt(n) + gbk("条记录"); }
+
+std::string groupCountText(int n, std::string_view name, int members)
+{
+    return totalTextPlain(n) + "  " + std::string(name) + gbk("组有") + text::fromInt(members) + gbk("人");
+}
+
+ContactBook::ContactBook(grid::GridModel& grid, Prompt& prompt, std::string programDirectory)
+    : grid_(grid), prompt_(prompt), programDir_(std::move(programDirectory)), pane0_(savedText())
+{
+}
+
+std::string ContactBook::dataPath(std::string_view fileName) const { return joinPath(programDir_, fileName); }
+
+// --- the table ------------------------------------------------------------------------
+
+void ContactBook::Shape()
+{
+    grid_.SetRowCount(1);
+    grid_.SetColumnCount(kColumnCount);
+    grid_.SetFixedColumnCount(1);
+    grid_.SetFixedRowCount(1);
+    grid_.SetColumnWidth(0, 100);
+    for (int c = 1; c < kColumnCount; ++c)
+        grid_.SetCellText(0, c, columnTitle(c));
+}
+
+void ContactBook::RenumberRows()
+{
+    const int n = dataRowCount();
+    for (int r = 1; r <= n; ++r)
+        grid_.SetCellText(r, 0, text::fromInt(r));
+}
+
+int ContactBook::iconForGroup(std::string_view groupCell) const
+{
+    if (!iconDisplay_)
+        return -1;
+    const std::string_view group = text::trimSpace(groupCell);
+    for (const auto& item : groupBox_)
+        if (text::trimSpace(item.name) == group)
+            return item.icon;
+    return 0;
+}
+
+void ContactBook::RefreshNameIcons()
+{
+    const int n = dataRowCount();
+    for (int r = 1; r <= n; ++r) {
+        grid::CellItem item;
+        item.row = r;
+        item.col = kColName;
+        item.mask = grid::kItemText | grid::kItemImage;
+        item.text = std::string(grid_.cellText(r, kColName));
+        item.image = iconForGroup(grid_.cellText(r, kColGroup));
+        grid_.SetCellItem(item);
+    }
+    grid_.Invalidate();
+}
+
+void ContactBook::ShowAllRows()
+{
+    const int shown = grid_.GetRowHeight(0);
+    const int n = dataRowCount();
+    for (int r = 1; r <= n; ++r)
+        if (grid_.GetRowHeight(r) == 0)
+            grid_.SetRowHeight(r, shown);
+}
+
+int ContactBook::currentRecord() const
+{
+    const int row = grid_.GetFocusCell().row;
+    return row >= 1 ? row : 0;
+}
+
+void ContactBook::ApplyShownFields(std::string_view fieldText, int fieldCount, int colourScheme)
+{
+    const std::vector<std::string> names = unpackList(fieldText, fieldCount, ',');
+    for (int c = 1; c < kColumnCount; ++c) {
+        const std::string_view title = grid_.cellText(0, c);
+        bool shown = false;
+        for (const auto& name : names)
+            shown = shown || name == title;
+        if (!shown)
+            grid_.SetColumnWidth(c, 0);
+    }
+    grid_.ApplyColourScheme(colourScheme);
+    grid_.options().editable = false;
+    grid_.FitColumnsToText();
+}
+
+// --- the book file -----------------------------------------------------------------
+
+bool ContactBook::LoadBook(const std::string& path)
+{
+    FileBuffer buffer;
+    const FileResult read = readWholeFile(path, buffer);
+    if (!read.ok()) {
+        placeholder_ = true;
+        reportFileError(prompt_, path, read.error);
+        return false;
+    }
+    // Every line is one record however long it is: cutting long lines into pieces
+    // would split one contact into two.
+    grid_.AppendLines(std::move(buffer), kColName, 1);
+    return true;
+}
+
+bool ContactBook::SaveBook(const std::string& path)
+{
+    AtomicFile file(path);
+    if (const FileResult opened = file.open(); !opened.ok()) {
+        reportFileError(prompt_, path, opened.error);
+        return false;
+    }
+    constexpr int kFields = kColumnCount - 1;
+    std::string_view fields[kFields];
+    const int n = dataRowCount();
+    for (int r = 1; r <= n; ++r) {
+        grid_.cellTexts(r, kColName, kFields, fields);
+        // Fields still lying one comma apart in the loaded line go out as one piece.
+        bool contiguous = true;
+        for (int i = 1; i < kFields && contiguous; ++i)
+            contiguous = fields[i].data() && fields[i - 1].data() &&
+                         fields[i].data() == fields[i - 1].data() + fields[i - 1].size() + 1;
+        if (contiguous) {
+            file.write({fields[0].data(), static_cast<std::size_t>(fields[kFields - 1].data() +
+                                                                  fields[kFields - 1].size() - fields[0].data())});
+        } else {
+            for (int i = 0; i < kFields; ++i) {
+                if (i > 0)
+                    file.put(',');
+                file.write(fields[i]);
+            }
+        }
+        file.write("\r\n");
+    }
+    if (!file.commit().ok()) {
+        prompt_.message("Unable to save grid list", "Lorvane", PromptIcon::None);
+        return false;
+    }
+    return true;
+}
+
+void ContactBook::startupLoad()
+{
+    LoadBook(dataPath("book.ctk"));
+    RefreshNameIcons();
+    if (placeholder_) {
+        appendPlaceholderRow();
+        RenumberRows();
+    }
+}
+
+void ContactBook::appendPlaceholderRow()
+{
+    grid_.InsertRow(" ", -1);
+    placeholder_ = true;
+}
+
+// --- state --------------------------------------------------------------------------------
+
+void ContactBook::SetModified()
+{
+    modified_ = true;
+    pane0_ = modifiedText();
+    lamp_ = LampColour::Modified;
+    if (onStatusChanged)
+        onStatusChanged();
+}
+
+void ContactBook::SetSaved()
+{
+    modified_ = false;
+    pane0_ = savedText();
+    lamp_ = LampColour::Saved;
+    if (onStatusChanged)
+        onStatusChanged();
+}
+
+void ContactBook::setRecordCountText(std::string text)
+{
+    pane1_ = std::move(text);
+    if (onStatusChanged)
+        onStatusChanged();
+}
+
+// --- commands --------------------------------------------------------------------------------
+
+void ContactBook::SaveCommand()
+{
+    if (!modified_)
+        return;
+    if (SaveBook(dataPath("book.ctk"))) {
+        prompt_.message(gbk("保存成功！"), notice(), PromptIcon::Information);
+        SetSaved();
+    }
+}
+
+bool ContactBook::ExitDialogue()
+{
+    const std::string confirm = gbk("你确定退出Lorvane吗？");
+    if (!modified_)
+        return prompt_.ask(confirm, notice(), PromptIcon::Question);
+    if (!prompt_.ask(gbk("你已经对通讯录进行更改!!\n需要保存更改吗？"), notice(), PromptIcon::Question))
+        return prompt_.ask(confirm, notice(), PromptIcon::Question);
+    if (SaveBook(dataPath("book.ctk"))) {
+        SetSaved();
+        return prompt_.ask(gbk("保存成功!\n") + confirm, notice(), PromptIcon::Question);
+    }
+    return prompt_.ask(gbk("保存失败!\n") + confirm, notice(), PromptIcon::Question);
+}
+
+// --- group box ---------------------------------------------------------------------------------
+
+void ContactBook::setGroupBox(std::vector<GroupItem> items)
+{
+    groupBox_ = std::move(items);
+    groupSel_ = groupBox_.empty() ? -1 : 0;
+    if (onGroupBoxChanged)
+        onGroupBoxChanged();
+}
+
+void ContactBook::setGroupSelection(int index)
+{
+    groupSel_ = (index >= 0 && index < static_cast<int>(groupBox_.size())) ? index : -1;
+    if (onGroupBoxChanged)
+        onGroupBoxChanged();
+}
+
+void ContactBook::loadGroupsFromSettings()
+{
+    const Settings settings(programDir_);
+    std::vector<GroupItem> items;
+    for (auto& g : settings.groups())
+        items.push_back({std::move(g.name), g.icon});
+    iconDisplay_ = settings.groupIconDisplay();
+    setGroupBox(std::move(items));
+}
+
+std::string ContactBook::selectedGroupName() const
+{
+    return groupSel_ >= 0 ? groupBox_[static_cast<std::size_t>(groupSel_)].name : std::string();
+}
+
+int ContactBook::countExactMembers(std::string_view name) const
+{
+    int count = 0;
+    for (int r = 0; r <= dataRowCount(); ++r)
+        if (isMemberExact(grid_.cellText(r, kColGroup), name))
+            ++count;
+    return count;
+}
+
+std::string ContactBook::recordCountFor(int total, int memberAdjust) const
+{
+    if (groupSel_ <= 0)
+        return totalText(total);
+    const std::string name = selectedGroupName();
+    return groupCountText(total, name, countExactMembers(name) + memberAdjust);
+}
+
+} // namespace lv::book

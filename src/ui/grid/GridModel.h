@@ -1,0 +1,352 @@
+#pragma once
+// The grid's data: rows and columns of GBK text cells with their attributes, fixed
+// title rows and columns, row heights and column widths (0 hides), the focus cell,
+// the selection, the default cells and the colour schemes. CGridCtrl draws it; the
+// program reads and writes it through the operations below.
+//
+// Storage is laid out for books of a million contacts: a loaded file stays one
+// buffer and each row points at its line, so loading allocates nothing per row or
+// per cell. A row is copied out into editable storage only when one of its texts or
+// rare attributes changes. Images, item data and state bits live in per-column
+// arrays that exist only once some cell of that column uses them.
+
+#include "base/FileIo.h"
+#include "ui/grid/GridTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lv {
+class Prompt;
+}
+
+namespace lv::grid {
+
+// A default cell: what cells without attributes of their own take.
+struct CGridDefaultCell {
+    std::uint32_t format = kFormatLeft | kFormatVCentre | kFormatSingleLine | kFormatNoPrefix | kFormatEndEllipsis;
+    Colour textColour = kDefaultColour;
+    Colour backColour = kDefaultColour;
+    FontDesc font;
+    unsigned margin = 0;
+    int width = 30;
+    int height = 10;
+};
+
+// Which cells auto-sizing measures.
+enum class AutoSize { TitleCells = 1, DataCells = 2, Both = 3 };
+
+// System colours captured when the grid is made; the widget passes the palette's.
+struct SystemColours {
+    Colour windowText = rgb(0, 0, 0);
+    Colour window = rgb(255, 255, 255);
+    Colour face3d = rgb(240, 240, 240);
+    Colour shadow3d = rgb(160, 160, 160);
+};
+
+// Behaviour switches of a grid, with their values after construction.
+struct GridOptions {
+    bool editable = true;
+    bool listMode = false;
+    bool singleRowSelection = false;
+    bool singleColSelection = false;
+    bool allowDraw = true;
+    bool enableSelection = true;
+    bool fixedRowSelection = true;
+    bool fixedColSelection = true;
+    bool sortOnClick = false;
+    bool handleTabKey = true;
+    bool doubleBuffer = true;
+    bool titleTips = true;
+    bool printAsOnScreen = false;
+    bool hiddenColUnhide = true;
+    bool hiddenRowUnhide = true;
+    bool allowColHide = true;
+    bool allowRowHide = true;
+    bool trackFocusCell = true;
+    bool frameFocus = true;
+    bool allowDragAndDrop = false;
+    bool allowRowResize = true;
+    bool allowColResize = true;
+    bool shadedPrintOut = true;
+    AutoSize autoSizeStyle = AutoSize::Both;
+    int resizeCaptureRange = 3;
+    int scrollTimerMs = 25;
+    int rowsPerWheelNotch = 3;
+};
+
+class GridModel {
+public:
+    explicit GridModel(int rows = 0, int cols = 0, int fixedRows = 0, int fixedCols = 0,
+                       const TextMeasurer* measurer = nullptr, SystemColours colours = {});
+    ~GridModel();
+    GridModel(const GridModel&) = delete;
+    GridModel& operator=(const GridModel&) = delete;
+
+    // --- measuring ---------------------------------------------------------------
+    // Sets the text measurer and recomputes the default cells' sizes from their fonts.
+    void SetTextMeasurer(const TextMeasurer* measurer);
+    const TextMeasurer* textMeasurer() const { return measurer_; }
+    // Sets the size of the images of the image list the cells index into.
+    void SetImageSize(TextSize size) { imageSize_ = size; }
+    TextSize imageSize() const { return imageSize_; }
+
+    // --- shape ---------------------------------------------------------------------
+    bool SetRowCount(int rows);
+    bool SetColumnCount(int cols);
+    bool SetFixedRowCount(int fixedRows);
+    bool SetFixedColumnCount(int fixedCols);
+    int GetRowCount() const { return static_cast<int>(rows_.size()); }
+    int GetColumnCount() const { return static_cast<int>(cols_.size()); }
+    int GetFixedRowCount() const { return fixedRows_; }
+    int GetFixedColumnCount() const { return fixedCols_; }
+
+    // Inserts a row before position (-1 appends) with text in column 0. Returns the new
+    // row's index, or -1 for a position outside the non-fixed rows.
+    int InsertRow(std::string_view text, int position = -1);
+    // Inserts a column before position (-1 appends) titled in row 0. Returns its index or -1.
+    int InsertColumn(std::string_view title,
+                     std::uint32_t format = kFormatCentre | kFormatVCentre | kFormatSingleLine,
+                     int position = -1);
+    bool DeleteRow(int row);
+    bool DeleteColumn(int col);
+    // Deletes every non-fixed row, the last first.
+    void DeleteDataRows();
+    // Deletes every row and column.
+    void DeleteAllItems();
+
+    // Appends one row per line of buffer (lines end at LF; a CR before the LF is not
+    // part of the line; a last line without LF counts). The line's comma-separated
+    // fields fill columns firstColumn, firstColumn + 1, ...; fields without a column
+    // are dropped. With numberFrom > 0 column 0 of the k-th new row gets the text
+    // numberFrom + k; rows get the height of a one-line text (or the default height
+    // when firstColumn is 0 and the first field is empty). Returns the rows added.
+    int AppendLines(FileBuffer buffer, int firstColumn, int numberFrom);
+
+    // Loads a comma-separated file: the first line becomes the column titles, every
+    // further line a row whose first field is its column-0 text. Reports an unopenable
+    // file through prompt and returns false.
+    bool LoadFromFile(const std::string& path, Prompt& prompt);
+
+    // --- cells -----------------------------------------------------------------------
+    bool isValid(int row, int col) const
+    {
+        return row >= 0 && col >= 0 && row < GetRowCount() && col < GetColumnCount();
+    }
+    bool SetCellText(int row, int col, std::string_view text);
+    // Returns the cell's text, or an empty text for a cell outside the table.
+    std::string GetCellText(int row, int col) const { return std::string(cellText(row, col)); }
+    // Returns a view of the cell's text, valid until the grid next changes.
+    std::string_view cellText(int row, int col) const;
+
+    // Fills out[0..count) with views of the texts of columns first.. of a row, splitting
+    // a loaded line once instead of once per cell.
+    void cellTexts(int row, int first, int count, std::string_view* out) const;
+
+    bool SetCellItem(const CellItem& item);
+    // Fills item with the attributes of (item.row, item.col) named by its mask.
+    bool GetCellItem(CellItem& item) const;
+
+    bool SetItemImage(int row, int col, int image);
+    int GetItemImage(int row, int col) const;
+    bool SetItemData(int row, int col, std::int32_t data);
+    std::int32_t GetItemData(int row, int col) const;
+    // Sets the stored state bits (read-only, drop-highlighted, modified).
+    bool SetItemState(int row, int col, std::uint32_t state);
+    // Returns the stored bits plus those that follow from position, focus and selection.
+    std::uint32_t GetItemState(int row, int col) const;
+    bool SetItemFormat(int row, int col, std::uint32_t format);
+    // Returns the cell's own format, or its default cell's when it has none.
+    std::uint32_t GetItemFormat(int row, int col) const;
+    bool SetItemBkColour(int row, int col, Colour colour);
+    Colour GetItemBkColour(int row, int col) const;
+    bool SetItemFgColour(int row, int col, Colour colour);
+    Colour GetItemFgColour(int row, int col) const;
+    bool SetItemFont(int row, int col, const FontDesc& font);
+    // Returns the cell's font, or its default cell's.
+    const FontDesc& GetItemFont(int row, int col) const;
+    bool SetItemMargin(int row, int col, unsigned margin);
+    // Returns the cell's margin, or its default cell's.
+    unsigned GetItemMargin(int row, int col) const;
+    // Returns the colours a cell is drawn in: its own, else its default cell's, else the
+    // system colours the default cells started with.
+    Colour effectiveTextColour(int row, int col) const;
+    Colour effectiveBackColour(int row, int col) const;
+
+    bool SetCellClass(int row, int col, CellClass cls);
+    CellClass GetCellClass(int row, int col) const;
+    bool SetComboOptions(int row, int col, std::vector<std::string> options);
+    std::vector<std::string> GetComboOptions(int row, int col) const;
+    bool SetComboStyle(int row, int col, std::uint32_t style);
+    std::uint32_t GetComboStyle(int row, int col) const;
+
+    bool IsCellFixed(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
+    bool IsCellEditable(int row, int col) const;
+
+    // --- default cells ---------------------------------------------------------------
+    // Returns the default cell for a cell at a fixed row and/or fixed column.
+    CGridDefaultCell& GetDefaultCell(bool fixedRow, bool fixedCol);
+    const CGridDefaultCell& GetDefaultCell(bool fixedRow, bool fixedCol) const;
+    const CGridDefaultCell& defaultCellFor(int row, int col) const
+    {
+        return GetDefaultCell(row < fixedRows_, col < fixedCols_);
+    }
+    // Sets a default cell's font and recomputes its margin and default size.
+    void SetDefaultCellFont(bool fixedRow, bool fixedCol, const FontDesc& font);
+    const SystemColours& systemColours() const { return system_; }
+
+    // --- sizes -------------------------------------------------------------------------
+    bool SetRowHeight(int row, int height);
+    int GetRowHeight(int row) const;
+    bool SetColumnWidth(int col, int width);
+    int GetColumnWidth(int col) const;
+    // Returns the top of a row in table coordinates (the sum of the heights above it).
+    long long rowTop(int row) const;
+    // Returns the row whose extent holds y, skipping hidden rows; -1 when y is outside.
+    int rowAtY(long long y) const;
+    long long totalHeight() const { return rowTop(GetRowCount()); }
+    long long fixedRowsHeight() const { return rowTop(fixedRows_); }
+    long long colLeft(int col) const;
+    long long totalWidth() const { return colLeft(GetColumnCount()); }
+    long long fixedColumnsWidth() const { return colLeft(fixedCols_); }
+    // Returns the extent of a cell's content: text plus margins plus image.
+    TextSize cellExtent(int row, int col) const;
+    // Sizes every visible column to its widest cell; hidden columns stay hidden.
+    void FitColumnsToText(AutoSize style);
+    void FitColumnsToText() { FitColumnsToText(options_.autoSizeStyle); }
+    bool AutoSizeColumn(int col, AutoSize style);
+    bool AutoSizeRow(int row);
+
+    // --- focus and selection ----------------------------------------------------------
+    // Moves the focus cell; returns the previous one. Columns inside the fixed columns
+    // are raised to the first data column. Rows inside the fixed rows are kept, so
+    // (0, 1) leaves the table without a current record.
+    CellId SetFocusCell(int row, int col);
+    CellId GetFocusCell() const { return focus_; }
+    bool IsCellSelected(int row, int col) const;
+    void SetSelectedRange(const CellRange& range);
+    void AddSelectedRange(const CellRange& range);
+    void ClearSelection();
+    const std::vector<CellRange>& selectedRanges() const { return selection_; }
+    // Returns the smallest rectangle holding every selected cell.
+    CellRange selectionBounds() const;
+
+    // --- appearance -----------------------------------------------------------------
+    // Applies list colour scheme n (0..5); other values change no colour.
+    void ApplyColourScheme(int n);
+    Colour gridLineColour() const { return gridLineColour_; }
+    void setGridLineColour(Colour c) { gridLineColour_ = c; }
+    Colour gridBkColour() const { return gridBkColour_; }
+    void setGridBkColour(Colour c) { gridBkColour_ = c; }
+    Colour titleTipTextColour = kDefaultColour;
+    Colour titleTipBackColour = kDefaultColour;
+
+    // Follows the pointer onto a cell: the row under it takes the hover colour and the
+    // row it left gets back the colour read from the new cell.
+    void HoverCell(CellId cell);
+    int hotRow() const { return hotRow_; }
+    // Forgets the hot row, so the next hover only records its row.
+    void ResetHotRow() { hotRow_ = -1; }
+    static constexpr Colour kHoverColour = rgb(0, 128, 255);
+
+    // Asks the view to repaint the whole grid.
+    void Invalidate() const;
+
+    GridOptions& options() { return options_; }
+    const GridOptions& options() const { return options_; }
+    bool GetModified() const { return modified_; }
+    void SetModified(bool modified) { modified_ = modified; }
+
+    // --- notifications --------------------------------------------------------------
+    std::function<void(CellId)> onSelectionChanging;
+    std::function<void(CellId)> onSelectionChanged;
+    // Called when cells must be redrawn.
+    std::function<void()> onRedraw;
+    // Called when the table's extent changes (rows, columns, heights, widths).
+    std::function<void()> onLayoutChanged;
+
+private:
+    static constexpr std::uint8_t kNoKey_ = 0xFF;
+    static constexpr std::size_t kKeyCapacity_ = 11;
+
+    // A row: either a line of a loaded buffer (its fields are the cells), or an edited
+    // copy kept aside. Column 0's text, which the program rewrites on every renumbering,
+    // fits inline so numbering never moves a row out of its buffer.
+    struct Row {
+        const char* line = nullptr;
+        std::uint32_t lineLength = 0;
+        std::uint32_t height = 0;
+        std::uint32_t edit = 0; // 1-based index into edits_; 0 = none
+        std::uint8_t keyLength = kNoKey_;
+        char key[kKeyCapacity_] = {};
+    };
+
+    // Attributes only a few cells carry.
+    struct CellAttr {
+        std::optional<std::uint32_t> format;
+        Colour textColour = kDefaultColour;
+        Colour backColour = kDefaultColour;
+        std::optional<FontDesc> font;
+        std::optional<unsigned> margin;
+        CellClass cls = CellClass::Cell;
+        std::vector<std::string> options;
+        std::uint32_t comboStyle = kComboDropDown;
+    };
+
+    struct RowEdit {
+        std::vector<std::string> texts;               // shorter than the column count: the rest is empty
+        std::vector<std::unique_ptr<CellAttr>> attrs; // likewise
+    };
+
+    struct Column {
+        int width = 0;
+        int field = -1; // the field of a loaded line that this column shows
+        std::vector<std::uint8_t> state;
+        std::vector<std::int32_t> image;
+        std::vector<std::int32_t> data;
+    };
+    class Positions;
+
+    int appendLines(FileBuffer buffer, std::size_t from, int firstColumn, int numberFrom);
+    RowEdit& materialize(int row);
+    CellAttr* attrOf(int row, int col) const;
+    CellAttr& attrFor(int row, int col);
+    std::string_view baseField(const Row& r, int col) const;
+    void releaseRow(Row& r);
+    void insertRowSlots(int at, int count, int height);
+    void eraseRows(int from, int to);
+    void remapBaseColumns(int firstColumn);
+    int lineHeight(int row, int col) const;
+    void recomputeDefaultSize(CGridDefaultCell& cell);
+    void markCellModified(int row, int col);
+    void layoutChanged();
+
+    std::vector<Row> rows_;
+    std::vector<Column> cols_;
+    std::vector<std::unique_ptr<RowEdit>> edits_;
+    std::vector<std::uint32_t> freeEdits_;
+    std::vector<FileBuffer> buffers_;
+    std::size_t baseRows_ = 0;
+    std::unique_ptr<Positions> positions_;
+
+    int fixedRows_ = 0;
+    int fixedCols_ = 0;
+    const TextMeasurer* measurer_ = nullptr;
+    TextSize imageSize_{};
+    SystemColours system_;
+    CGridDefaultCell defaults_[4]; // data, fixed row, fixed column, corner
+    Colour gridLineColour_ = rgb(192, 192, 192);
+    Colour gridBkColour_;
+    GridOptions options_;
+    CellId focus_;
+    std::vector<CellRange> selection_;
+    int hotRow_ = -1;
+    bool modified_ = false;
+};
+
+} // namespace lv::grid
