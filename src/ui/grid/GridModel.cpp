@@ -302,8 +302,9 @@ bool GridModel::SetFixedColumnCount(int fixedCols)
 
 int GridModel::lineHeight(int row, int col) const
 {
-    const CGridDefaultCell& cell = GetDefaultCell(row < fixedRows_, col < fixedCols_);
-    return measurer_ ? measurer_->measure(" ", cell.font).height : cell.height;
+    // One line of text in a cell takes its default cell's height, leading included,
+    // so rows holding text line up with the title row that the filters copy.
+    return GetDefaultCell(row < fixedRows_, col < fixedCols_).height;
 }
 
 int GridModel::InsertRow(std::string_view text, int position)

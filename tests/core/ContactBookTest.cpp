@@ -1,0 +1,305 @@
+#include "base/Gbk.h"
+#include "book/ContactBook.h"
+#include "support/FakePrompt.h"
+#include "support/FixedMeasurer.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace lv::book {
+namespace {
+
+using test::FakePrompt;
+
+struct ContactBookTest : ::testing::Test {
+    test::TempDir dir;
+    FakePrompt prompt;
+    test::FixedMeasurer measurer;
+    grid::GridModel grid{0, 0, 0, 0, &measurer};
+    ContactBook book{grid, prompt, dir.path()};
+
+    void SetUp() override { book.Shape(); }
+
+    // Starts the way the main window does, from a book.ctk holding bytes.
+    void startWith(const std::string& bytes)
+    {
+        dir.write("book.ctk", bytes);
+        book.loadGroupsFromSettings();
+        book.startupLoad();
+    }
+    std::string line(const std::string& utf8Fields) { return gbk(utf8Fields) + "\r\n"; }
+};
+
+TEST_F(ContactBookTest, ShapeGivesTitlesAndFixedRowAndColumn)
+{
+    EXPECT_EQ(grid.GetColumnCount(), 14);
+    EXPECT_EQ(grid.GetFixedRowCount(), 1);
+    EXPECT_EQ(grid.GetFixedColumnCount(), 1);
+    EXPECT_EQ(grid.GetColumnWidth(0), 100);
+    EXPECT_EQ(toUtf8(grid.GetCellText(0, 1)), "姓名");
+    EXPECT_EQ(grid.GetCellText(0, 8), "Email");
+    EXPECT_EQ(toUtf8(grid.GetCellText(0, 13)), "相片");
+    EXPECT_EQ(grid.GetCellText(0, 0), "");
+}
+
+TEST_F(ContactBookTest, BookWrittenReadAndWrittenAgainIsByteIdentical)
+{
+    const std::string original = line("张三,13900001111,010-1234,某公司,,北京,100000,a@b.cn,123,www.x.cn,备注,朋友,") +
+                                 line("李四,,,,,,,,,,,,") + line("Smith,1,2,3,4,5,6,7,8,9,10,同事,p.jpg") +
+                                 std::string("\x81\x30\xFF,bad bytes stay,,,,,,,,,,,\r\n");
+    startWith(original);
+    grid.SetRowHeight(2, 0); // hidden rows are written too
+    ASSERT_TRUE(book.SaveBook(dir.file("copy.ctk")));
+    EXPECT_EQ(dir.read("copy.ctk"), original);
+
+    grid::GridModel again(0, 0, 0, 0, &measurer);
+    ContactBook second(again, prompt, dir.path());
+    second.Shape();
+    ASSERT_TRUE(second.LoadBook(dir.file("copy.ctk")));
+    second.grid().SetCellText(1, kColRemark, gbk("改过"));
+    ASSERT_TRUE(second.SaveBook(dir.file("edited.ctk")));
+    EXPECT_EQ(dir.read("edited.ctk"),
+              line("张三,13900001111,010-1234,某公司,,北京,100000,a@b.cn,123,www.x.cn,改过,朋友,") +
+                  original.substr(original.find(gbk("李四"))));
+}
+
+TEST_F(ContactBookTest, LoadBookSplitsRecordsAsWritten)
+{
+    startWith(gbk("甲,1\r\n") + "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u\r\n" + "\r\n" + gbk("王五,13912345678"));
+    ASSERT_EQ(book.dataRowCount(), 4);
+    EXPECT_FALSE(book.placeholder());
+    EXPECT_EQ(grid.GetCellText(2, 13), "m");
+    EXPECT_EQ(grid.GetCellText(3, 0), "3");
+    EXPECT_EQ(grid.GetCellText(3, 1), "");
+    EXPECT_EQ(toUtf8(grid.GetCellText(4, 1)), "王五");
+    EXPECT_EQ(grid.GetCellText(4, 2), "13912345678");
+    for (int c = 3; c <= 13; ++c)
+        EXPECT_EQ(grid.GetCellText(4, c), "") << c;
+    ASSERT_TRUE(book.SaveBook(dir.file("out.ctk")));
+    EXPECT_EQ(dir.read("out.ctk"), gbk("甲,1,,,,,,,,,,,\r\n") + "a,b,c,d,e,f,g,h,i,j,k,l,m\r\n" + ",,,,,,,,,,,,\r\n" +
+                                       gbk("王五,13912345678,,,,,,,,,,,\r\n"));
+}
+
+TEST_F(ContactBookTest, LongLineIsOneRecord)
+{
+    const std::string remark(2500, 'r');
+    startWith("long," + remark + ",,,,,,,,,,,\r\nnext,,,,,,,,,,,,\r\n");
+    ASSERT_EQ(book.dataRowCount(), 2);
+    EXPECT_EQ(grid.GetCellText(1, 2), remark);
+    EXPECT_EQ(grid.GetCellText(2, 1), "next");
+}
+
+TEST_F(ContactBookTest, MissingBookGivesNumberedPlaceholderThatSavesAsTwelveCommas)
+{
+    book.loadGroupsFromSettings();
+    book.startupLoad();
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_NE(prompt.shown[0].text.find("book.ctk"), std::string::npos);
+    EXPECT_EQ(book.dataRowCount(), 1);
+    EXPECT_EQ(grid.GetCellText(1, 0), "1");
+    EXPECT_TRUE(book.placeholder());
+    book.SetModified();
+    book.SaveCommand();
+    EXPECT_EQ(dir.read("book.ctk"), ",,,,,,,,,,,,\r\n");
+
+    grid::GridModel next(0, 0, 0, 0, &measurer);
+    ContactBook restarted(next, prompt, dir.path());
+    restarted.Shape();
+    restarted.startupLoad();
+    EXPECT_EQ(restarted.dataRowCount(), 1);
+    EXPECT_FALSE(restarted.placeholder());
+}
+
+TEST_F(ContactBookTest, NameIconsFollowTrimmedGroupsAndTheDisplayFlag)
+{
+    startWith(line("a,,,,,,,,,,, 朋友\t,") + line("b,,,,,,,,,,,陌生,") + line("c,,,,,,,,,,,同事,"));
+    book.setGroupBox({{gbk("所有人"), 1}, {gbk("朋友"), 7}, {gbk(" 同事 "), 9}});
+    book.RefreshNameIcons();
+    EXPECT_EQ(grid.GetItemImage(1, kColName), 7);
+    EXPECT_EQ(grid.GetItemImage(2, kColName), 0);
+    EXPECT_EQ(grid.GetItemImage(3, kColName), 9);
+    EXPECT_EQ(grid.GetCellText(1, kColName), "a");
+    book.setGroupIconDisplay(false);
+    book.RefreshNameIcons();
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(grid.GetItemImage(r, kColName), -1);
+}
+
+TEST_F(ContactBookTest, ShownFieldListHidesOtherColumns)
+{
+    startWith(line("a,1,,,,,,x@y,,,,,"));
+    struct Case {
+        const char* text;
+        int count;
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        {"姓名,Email", 2, {0, 1, 8}},
+        {"姓名,Email", 1, {0}},
+        {"姓名,移动电话,住宅电话,工作单位,办公电话,通讯地址,邮编,Email,OICQ,个人主页,备注,组别", 12,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+    };
+    for (const auto& c : cases) {
+        for (int col = 1; col < kColumnCount; ++col)
+            grid.SetColumnWidth(col, 50);
+        book.ApplyShownFields(gbk(c.text), c.count, 0);
+        std::vector<int> shown;
+        for (int col = 0; col < kColumnCount; ++col)
+            if (grid.GetColumnWidth(col) > 0)
+                shown.push_back(col);
+        EXPECT_EQ(shown, c.shown) << c.text << " / " << c.count;
+    }
+    EXPECT_FALSE(grid.options().editable);
+    EXPECT_EQ(grid.gridLineColour(), grid::rgb(172, 172, 172));
+}
+
+TEST_F(ContactBookTest, ModifiedAndSavedStatesDriveStatusAndLamp)
+{
+    int notified = 0;
+    book.onStatusChanged = [&] { ++notified; };
+    EXPECT_EQ(toUtf8(book.pane0()), "  通讯录已保存，请浏览");
+    EXPECT_EQ(book.lamp(), LampColour::Saved);
+    book.SetModified();
+    EXPECT_TRUE(book.isModified());
+    EXPECT_EQ(toUtf8(book.pane0()), "  通讯录已修改，请保存");
+    EXPECT_EQ(static_cast<int>(book.lamp()), 0);
+    book.SetSaved();
+    EXPECT_EQ(static_cast<int>(book.lamp()), 16);
+    EXPECT_EQ(notified, 2);
+}
+
+TEST_F(ContactBookTest, SaveCommandDoesNothingUnlessModified)
+{
+    startWith(line("a,,,,,,,,,,,,"));
+    book.SaveCommand();
+    EXPECT_TRUE(prompt.shown.empty());
+    grid.SetCellText(1, 1, "b");
+    book.SetModified();
+    book.SaveCommand();
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{"保存成功！"});
+    EXPECT_EQ(prompt.shown[0].title, "提醒");
+    EXPECT_EQ(prompt.shown[0].icon, PromptIcon::Information);
+    EXPECT_FALSE(book.isModified());
+    EXPECT_EQ(dir.read("book.ctk"), "b,,,,,,,,,,,,\r\n");
+}
+
+TEST_F(ContactBookTest, ExitDialoguePaths)
+{
+    struct Case {
+        bool modified;
+        std::deque<bool> answers;
+        bool closes;
+        std::vector<std::string> asked;
+        bool savedAfter;
+    };
+    const std::string saveQ = "你已经对通讯录进行更改!!\n需要保存更改吗？";
+    const std::string sure = "你确定退出Lorvane吗？";
+    const Case cases[] = {
+        {false, {true}, true, {sure}, false},
+        {false, {false}, false, {sure}, false},
+        {true, {true, true}, true, {saveQ, "保存成功!\n" + sure}, true},
+        {true, {true, false}, false, {saveQ, "保存成功!\n" + sure}, true},
+        {true, {false, true}, true, {saveQ, sure}, false},
+        {true, {false, false}, false, {saveQ, sure}, false},
+    };
+    for (const auto& c : cases) {
+        FakePrompt p;
+        grid::GridModel g(0, 0, 0, 0, &measurer);
+        ContactBook b(g, p, dir.path());
+        b.Shape();
+        b.appendPlaceholderRow();
+        std::remove(dir.file("book.ctk").c_str());
+        if (c.modified)
+            b.SetModified();
+        p.answers = c.answers;
+        EXPECT_EQ(b.ExitDialogue(), c.closes);
+        EXPECT_EQ(p.texts(), c.asked);
+        for (const auto& s : p.shown)
+            EXPECT_EQ(s.icon, PromptIcon::Question);
+        EXPECT_EQ(b.isModified(), c.modified && !c.savedAfter);
+        EXPECT_EQ(std::ifstream(dir.file("book.ctk")).good(), c.savedAfter);
+    }
+}
+
+TEST_F(ContactBookTest, FailedSaveKeepsThePreviousFileAndTheBookModified)
+{
+    const std::string before = line("旧的,1,,,,,,,,,,,");
+    startWith(before);
+    for (int i = 0; i < 200; ++i) {
+        grid.InsertRow(" ");
+        grid.SetCellText(book.dataRowCount(), 1, std::string(40, 'n'));
+    }
+    book.SetModified();
+    // A file-size limit makes the write fail part-way, as a full disk would.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 2000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    prompt.answers = {true, false};
+    const bool closes = book.ExitDialogue();
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_FALSE(closes);
+    EXPECT_EQ(prompt.texts(), (std::vector<std::string>{"你已经对通讯录进行更改!!\n需要保存更改吗？", "Unable to save grid list",
+                                                        "保存失败!\n你确定退出Lorvane吗？"}));
+    EXPECT_EQ(dir.read("book.ctk"), before);
+    EXPECT_TRUE(book.isModified());
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(ContactBookTest, SaveIntoMissingDirectoryShowsTheFileError)
+{
+    startWith(line("a,,,,,,,,,,,,"));
+    EXPECT_FALSE(book.SaveBook(dir.file("no/such/dir/book.ctk")));
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_NE(prompt.shown[0].text.find("找不到文件"), std::string::npos);
+}
+
+TEST_F(ContactBookTest, RenumberAndShowAllRows)
+{
+    startWith(line("a,,,,,,,,,,,,") + line("b,,,,,,,,,,,,") + line("c,,,,,,,,,,,,"));
+    grid.InsertRow(" ", 2);
+    book.RenumberRows();
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(grid.GetCellText(r, 0), std::to_string(r));
+    book.hideRow(1);
+    book.hideRow(3);
+    EXPECT_FALSE(book.isRowVisible(3));
+    book.ShowAllRows();
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(grid.GetRowHeight(r), grid.GetRowHeight(0)) << r;
+}
+
+TEST_F(ContactBookTest, RecordCountTexts)
+{
+    startWith(line("a,,,,,,,,,,,朋友,") + line("b,,,,,,,,,,, 朋友,") + line("c,,,,,,,,,,,朋友,"));
+    EXPECT_EQ(toUtf8(totalText(3)), " 总共3条记录");
+    EXPECT_EQ(toUtf8(totalTextPlain(3)), "总共3条记录");
+    EXPECT_EQ(toUtf8(book.recordCountFor(3)), " 总共3条记录");
+    book.setGroupSelection(2);
+    EXPECT_EQ(toUtf8(book.selectedGroupName()), "朋友");
+    EXPECT_EQ(toUtf8(book.recordCountFor(3)), "总共3条记录  朋友组有2人");
+    EXPECT_EQ(toUtf8(book.recordCountFor(2, -1)), "总共2条记录  朋友组有1人");
+}
+
+TEST_F(ContactBookTest, FirstStartHasTheSixDefaultGroups)
+{
+    book.loadGroupsFromSettings();
+    std::vector<std::string> names;
+    for (const auto& g : book.groupBox()) {
+        names.push_back(toUtf8(g.name));
+        EXPECT_EQ(g.icon, 0);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"所有人", "同学", "朋友", "同事", "家庭", "亲戚"}));
+    EXPECT_EQ(book.groupSelection(), 0);
+    EXPECT_TRUE(book.groupIconDisplay());
+}
+
+} // namespace
+} // namespace lv::book

@@ -1,0 +1,365 @@
+#include "base/Gbk.h"
+#include "support/FakePrompt.h"
+#include "support/FixedMeasurer.h"
+#include "support/TempDir.h"
+#include "ui/grid/GridModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace lv::grid {
+namespace {
+
+using test::FixedMeasurer;
+
+FileBuffer bufferOf(const std::string& bytes)
+{
+    FileBuffer b;
+    b.bytes.reset(new char[bytes.size() + 1]);
+    std::memcpy(b.bytes.get(), bytes.data(), bytes.size());
+    b.size = bytes.size();
+    return b;
+}
+
+// The main window's table: 1 row, 14 columns, title row and number column fixed.
+struct MainShapeGrid : ::testing::Test {
+    FixedMeasurer measurer;
+    GridModel grid{0, 0, 0, 0, &measurer};
+    void SetUp() override
+    {
+        grid.SetRowCount(1);
+        grid.SetColumnCount(14);
+        grid.SetFixedColumnCount(1);
+        grid.SetFixedRowCount(1);
+        grid.SetColumnWidth(0, 100);
+    }
+};
+
+TEST(GridModelDefaults, SizesFollowTheFontOrFallBackWithoutMeasurer)
+{
+    GridModel plain;
+    EXPECT_EQ(plain.GetDefaultCell(false, false).margin, 3u);
+    EXPECT_EQ(plain.GetDefaultCell(false, false).width, 40);
+    EXPECT_EQ(plain.GetDefaultCell(false, false).height, 16);
+
+    FixedMeasurer m;
+    GridModel measured(2, 2, 0, 0, &m);
+    // margin = one space; width = " XXXXXXXXXXXX "; height = 3/2 of the line.
+    EXPECT_EQ(measured.GetDefaultCell(false, false).margin, 7u);
+    EXPECT_EQ(measured.GetDefaultCell(false, false).width, 14 * 7);
+    EXPECT_EQ(measured.GetDefaultCell(true, true).height, 21);
+    EXPECT_EQ(measured.GetRowHeight(1), 21);
+    EXPECT_EQ(measured.GetColumnWidth(1), 98);
+}
+
+TEST_F(MainShapeGrid, StartsWithTitleRowOnlyAndAppendsRowOne)
+{
+    EXPECT_EQ(grid.GetRowCount(), 1);
+    EXPECT_EQ(grid.GetFixedRowCount(), 1);
+    EXPECT_EQ(grid.InsertRow(" "), 1);
+    EXPECT_EQ(grid.GetRowCount(), 2);
+    EXPECT_EQ(grid.GetCellText(1, 0), " ");
+    // A row of one line of text is as high as the title row.
+    EXPECT_EQ(grid.GetRowHeight(1), grid.GetRowHeight(0));
+    EXPECT_EQ(grid.InsertRow(""), 2);
+    EXPECT_EQ(grid.GetRowHeight(2), grid.GetDefaultCell(false, false).height);
+}
+
+TEST_F(MainShapeGrid, InsertRowRejectsFixedAndOutOfRangePositionsAndMovesFocus)
+{
+    grid.InsertRow("a");
+    grid.InsertRow("b");
+    EXPECT_EQ(grid.InsertRow("x", 0), -1);
+    EXPECT_EQ(grid.InsertRow("x", 3), -1);
+    grid.SetFocusCell(2, 1);
+    EXPECT_EQ(grid.InsertRow("c", 2), 2);
+    EXPECT_EQ(grid.GetFocusCell(), (CellId{3, 1}));
+    EXPECT_EQ(grid.GetCellText(3, 0), "b");
+    EXPECT_TRUE(grid.GetModified());
+}
+
+TEST(GridModelShape, InsertRowIntoColumnlessGridAddsAColumn)
+{
+    GridModel grid;
+    EXPECT_EQ(grid.InsertRow("only"), 0);
+    EXPECT_EQ(grid.GetColumnCount(), 1);
+    EXPECT_EQ(grid.GetCellText(0, 0), "only");
+}
+
+TEST(GridModelShape, ShrinkingBelowFixedCountsLowersThem)
+{
+    GridModel grid(5, 5, 3, 3);
+    grid.SetRowCount(2);
+    grid.SetColumnCount(1);
+    EXPECT_EQ(grid.GetFixedRowCount(), 2);
+    EXPECT_EQ(grid.GetFixedColumnCount(), 1);
+    grid.SetFixedRowCount(4);
+    EXPECT_EQ(grid.GetRowCount(), 4);
+}
+
+TEST_F(MainShapeGrid, DeleteRowMovesOrClearsTheFocusAndClearsSelection)
+{
+    for (const char* t : {"1", "2", "3"})
+        grid.InsertRow(t);
+    grid.SetFocusCell(3, 2);
+    grid.SetSelectedRange({1, 1, 2, 2});
+    EXPECT_TRUE(grid.DeleteRow(1));
+    EXPECT_EQ(grid.GetFocusCell(), (CellId{2, 2}));
+    EXPECT_TRUE(grid.selectedRanges().empty());
+    EXPECT_TRUE(grid.DeleteRow(2));
+    EXPECT_EQ(grid.GetFocusCell(), CellId{});
+    EXPECT_FALSE(grid.DeleteRow(5));
+    EXPECT_EQ(grid.GetCellText(1, 0), "2");
+}
+
+TEST(GridModelShape, DeleteDataRowsKeepsFixedRows)
+{
+    GridModel grid(4, 2, 1, 0);
+    grid.SetCellText(0, 0, "title");
+    grid.DeleteDataRows();
+    EXPECT_EQ(grid.GetRowCount(), 1);
+    EXPECT_EQ(grid.GetCellText(0, 0), "title");
+}
+
+TEST(GridModelCells, InvalidCellsFailAndReadEmpty)
+{
+    GridModel grid(2, 2);
+    EXPECT_FALSE(grid.SetCellText(2, 0, "x"));
+    EXPECT_FALSE(grid.SetCellText(0, -1, "x"));
+    EXPECT_EQ(grid.GetCellText(5, 5), "");
+    EXPECT_EQ(grid.GetRowHeight(7), -1);
+    EXPECT_EQ(grid.GetColumnWidth(-1), -1);
+    EXPECT_FALSE(grid.SetRowHeight(0, -3));
+    EXPECT_FALSE(grid.SetCellItem(CellItem{}));
+}
+
+TEST(GridModelCells, SetCellItemSetsOnlyMaskedAttributes)
+{
+    GridModel grid(2, 2);
+    grid.SetCellText(1, 1, "keep");
+    CellItem item;
+    item.row = 1;
+    item.col = 1;
+    item.mask = kItemImage | kItemTextColour;
+    item.text = "ignored";
+    item.image = 4;
+    item.textColour = rgb(1, 2, 3);
+    ASSERT_TRUE(grid.SetCellItem(item));
+    EXPECT_EQ(grid.GetCellText(1, 1), "keep");
+    EXPECT_EQ(grid.GetItemImage(1, 1), 4);
+    EXPECT_EQ(grid.GetItemFgColour(1, 1), rgb(1, 2, 3));
+    EXPECT_EQ(grid.GetItemImage(1, 0), -1);
+    EXPECT_EQ(grid.GetItemBkColour(1, 1), kDefaultColour);
+    EXPECT_TRUE(grid.GetItemState(1, 1) & kStateModified);
+}
+
+TEST(GridModelCells, StateBitsFollowPositionFocusAndSelection)
+{
+    GridModel grid(3, 3, 1, 1);
+    grid.SetFocusCell(1, 1);
+    grid.SetSelectedRange({1, 1, 2, 2});
+    EXPECT_EQ(grid.GetItemState(0, 0) & (kStateFixed | kStateFixedRow | kStateFixedCol),
+              kStateFixed | kStateFixedRow | kStateFixedCol);
+    EXPECT_EQ(grid.GetItemState(1, 1) & (kStateFocused | kStateSelected), kStateFocused | kStateSelected);
+    EXPECT_EQ(grid.GetItemState(2, 2) & kStateFocused, 0u);
+    grid.SetItemState(2, 2, kStateReadOnly);
+    EXPECT_FALSE(grid.IsCellEditable(2, 2));
+    EXPECT_TRUE(grid.IsCellEditable(2, 1));
+    EXPECT_FALSE(grid.IsCellEditable(0, 1));
+}
+
+TEST(GridModelCells, ComboClassKeepsTextAndCarriesOptions)
+{
+    GridModel grid(2, 2);
+    grid.SetCellText(1, 1, gbk("朋友"));
+    EXPECT_FALSE(grid.SetComboOptions(1, 1, {"a"}));
+    ASSERT_TRUE(grid.SetCellClass(1, 1, CellClass::Combo));
+    EXPECT_TRUE(grid.SetComboOptions(1, 1, {gbk("所有人"), gbk("朋友")}));
+    EXPECT_EQ(grid.GetCellText(1, 1), gbk("朋友"));
+    EXPECT_EQ(grid.GetComboOptions(1, 1).size(), 2u);
+    EXPECT_EQ(grid.GetComboStyle(1, 1), kComboDropDown);
+    EXPECT_FALSE(grid.SetCellClass(3, 1, CellClass::Combo));
+}
+
+TEST_F(MainShapeGrid, FocusColumnIsRaisedButTitleRowStaysSoNoRecordIsCurrent)
+{
+    grid.InsertRow("1");
+    std::vector<std::string> events;
+    grid.onSelectionChanging = [&](CellId c) { events.push_back("changing " + std::to_string(c.row) + "," + std::to_string(c.col)); };
+    grid.onSelectionChanged = [&](CellId c) { events.push_back("changed " + std::to_string(c.row) + "," + std::to_string(c.col)); };
+    EXPECT_EQ(grid.SetFocusCell(1, 0), CellId{});
+    EXPECT_EQ(grid.GetFocusCell(), (CellId{1, 1}));
+    grid.SetFocusCell(0, 1);
+    EXPECT_EQ(grid.GetFocusCell(), (CellId{0, 1}));
+    grid.SetFocusCell(-1, -1);
+    EXPECT_EQ(grid.GetFocusCell(), CellId{});
+    EXPECT_EQ(events, (std::vector<std::string>{"changing 1,1", "changed 1,1", "changing 0,1", "changed 0,1",
+                                                "changing -1,-1", "changed -1,-1"}));
+}
+
+TEST(GridModelSizes, RowPositionsSkipHiddenRows)
+{
+    GridModel grid(6, 1);
+    for (int r = 0; r < 6; ++r)
+        grid.SetRowHeight(r, 10);
+    grid.SetRowHeight(2, 0);
+    grid.SetRowHeight(3, 0);
+    EXPECT_EQ(grid.rowTop(4), 20);
+    EXPECT_EQ(grid.totalHeight(), 40);
+    EXPECT_EQ(grid.rowAtY(0), 0);
+    EXPECT_EQ(grid.rowAtY(19), 1);
+    EXPECT_EQ(grid.rowAtY(20), 4);
+    EXPECT_EQ(grid.rowAtY(39), 5);
+    EXPECT_EQ(grid.rowAtY(40), -1);
+    // A single change after the positions were built is applied in place.
+    grid.SetRowHeight(0, 30);
+    EXPECT_EQ(grid.rowTop(4), 40);
+    EXPECT_EQ(grid.rowAtY(25), 0);
+    grid.DeleteRow(0);
+    EXPECT_EQ(grid.rowTop(3), 10);
+}
+
+TEST_F(MainShapeGrid, FitColumnsToTextKeepsHiddenColumnsHidden)
+{
+    grid.SetCellText(0, 1, gbk("姓名"));
+    grid.InsertRow("1");
+    grid.SetCellText(1, 1, "abcdefgh");
+    grid.SetItemImage(1, 1, 0);
+    grid.SetImageSize({16, 16});
+    grid.SetColumnWidth(2, 0);
+    grid.SetCellText(1, 2, "wide text here");
+    grid.FitColumnsToText(AutoSize::Both);
+    const int margin = static_cast<int>(grid.GetDefaultCell(false, false).margin);
+    EXPECT_EQ(grid.GetColumnWidth(1), 8 * FixedMeasurer::kByteWidth + 2 * margin + 16);
+    EXPECT_EQ(grid.GetColumnWidth(2), 0);
+    grid.FitColumnsToText(AutoSize::TitleCells);
+    EXPECT_EQ(grid.GetColumnWidth(1), 4 * FixedMeasurer::kByteWidth + 2 * margin);
+}
+
+TEST(GridModelAppearance, ColourSchemesSetSixColoursAndOthersChangeNothing)
+{
+    GridModel grid(2, 2, 1, 1);
+    grid.ApplyColourScheme(0);
+    EXPECT_EQ(grid.gridLineColour(), rgb(172, 172, 172));
+    EXPECT_EQ(grid.gridBkColour(), rgb(242, 242, 242));
+    EXPECT_EQ(grid.GetDefaultCell(false, false).textColour, rgb(0, 0, 196));
+    EXPECT_EQ(grid.GetDefaultCell(false, false).backColour, rgb(227, 227, 227));
+    for (auto [fr, fc] : {std::pair{true, false}, {false, true}, {true, true}}) {
+        EXPECT_EQ(grid.GetDefaultCell(fr, fc).textColour, rgb(116, 58, 58));
+        EXPECT_EQ(grid.GetDefaultCell(fr, fc).backColour, rgb(211, 209, 218));
+    }
+    grid.ApplyColourScheme(5);
+    EXPECT_EQ(grid.effectiveTextColour(0, 1), rgb(255, 255, 255));
+    EXPECT_EQ(grid.effectiveBackColour(1, 1), rgb(202, 204, 219));
+    int redraws = 0;
+    grid.onRedraw = [&] { ++redraws; };
+    grid.ApplyColourScheme(6);
+    EXPECT_EQ(grid.gridLineColour(), rgb(97, 103, 143));
+    EXPECT_EQ(redraws, 1);
+}
+
+TEST_F(MainShapeGrid, HoverColourMovesBetweenDataRowsAndNeverOntoTheTitleRow)
+{
+    for (const char* t : {"1", "2"})
+        grid.InsertRow(t);
+    auto rowColour = [&](int r) { return grid.GetItemFgColour(r, 5); };
+    grid.HoverCell({1, 3}); // the first move only records the row
+    EXPECT_EQ(rowColour(1), kDefaultColour);
+    grid.HoverCell({2, 3});
+    EXPECT_EQ(rowColour(2), GridModel::kHoverColour);
+    EXPECT_EQ(rowColour(1), kDefaultColour);
+    EXPECT_EQ(grid.GetItemFgColour(2, 0), kDefaultColour); // fixed column untouched
+    grid.HoverCell({1, 3});
+    EXPECT_EQ(rowColour(1), GridModel::kHoverColour);
+    EXPECT_EQ(rowColour(2), kDefaultColour);
+    grid.HoverCell({0, 3});
+    EXPECT_EQ(rowColour(0), kDefaultColour);
+    EXPECT_EQ(rowColour(1), kDefaultColour);
+    grid.ResetHotRow();
+    grid.HoverCell({2, 3});
+    EXPECT_EQ(rowColour(2), kDefaultColour);
+}
+
+TEST_F(MainShapeGrid, LoadedLinesBecomeRowsWithFieldsFromColumnOne)
+{
+    const std::string text = gbk("张三,139,,,,,,,,,,朋友,\r\n") + "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u\r\n" +
+                             "\r\n" + "last,123";
+    EXPECT_EQ(grid.AppendLines(bufferOf(text), 1, 1), 4);
+    ASSERT_EQ(grid.GetRowCount(), 5);
+    EXPECT_EQ(grid.GetCellText(1, 0), "1");
+    EXPECT_EQ(grid.GetCellText(4, 0), "4");
+    EXPECT_EQ(grid.GetCellText(1, 1), gbk("张三"));
+    EXPECT_EQ(grid.GetCellText(1, 12), gbk("朋友"));
+    EXPECT_EQ(grid.GetCellText(1, 13), "");
+    EXPECT_EQ(grid.GetCellText(2, 13), "m"); // fields past the 13th are dropped
+    EXPECT_EQ(grid.GetCellText(3, 1), "");
+    EXPECT_EQ(grid.GetCellText(4, 2), "123");
+    EXPECT_EQ(grid.GetCellText(4, 3), "");
+    std::string_view cells[13];
+    grid.cellTexts(2, 1, 13, cells);
+    EXPECT_EQ(cells[0], "a");
+    EXPECT_EQ(cells[12], "m");
+    // Editing copies the row aside and leaves its other cells as they were.
+    grid.SetCellText(2, 5, "edited");
+    EXPECT_EQ(grid.GetCellText(2, 5), "edited");
+    EXPECT_EQ(grid.GetCellText(2, 4), "d");
+    EXPECT_EQ(grid.GetCellText(2, 0), "2");
+    grid.SetFocusCell(2, 1);
+    grid.DeleteRow(1);
+    EXPECT_EQ(grid.GetCellText(1, 5), "edited");
+    EXPECT_EQ(grid.GetCellText(2, 1), "");
+}
+
+TEST(GridModelLoad, LoadFromFileBuildsTitlesAndRows)
+{
+    test::TempDir dir;
+    test::FakePrompt prompt;
+    FixedMeasurer m;
+    GridModel grid(0, 0, 0, 0, &m);
+    const std::string path = dir.write("t.csv", gbk("省份,地区,区号\r\n河北,石家庄,0311\r\n\r\n北京,北京市,010,100000,extra\r\n短"));
+    ASSERT_TRUE(grid.LoadFromFile(path, prompt));
+    EXPECT_TRUE(prompt.shown.empty());
+    ASSERT_EQ(grid.GetColumnCount(), 3);
+    ASSERT_EQ(grid.GetRowCount(), 5);
+    EXPECT_EQ(grid.GetCellText(0, 2), gbk("区号"));
+    EXPECT_EQ(grid.GetItemFormat(0, 1) & kFormatCentre, kFormatCentre);
+    EXPECT_EQ(grid.GetCellText(1, 0), gbk("河北"));
+    EXPECT_EQ(grid.GetCellText(1, 2), "0311");
+    EXPECT_EQ(grid.GetCellText(2, 0), "");
+    EXPECT_EQ(grid.GetCellText(3, 2), "010");
+    EXPECT_EQ(grid.GetCellText(4, 0), gbk("短"));
+    EXPECT_EQ(grid.GetCellText(4, 1), "");
+    EXPECT_GT(grid.GetColumnWidth(1), 0);
+
+    const std::string titles = dir.write("titles.csv", "a,b,c\r\n");
+    ASSERT_TRUE(grid.LoadFromFile(titles, prompt));
+    EXPECT_EQ(grid.GetRowCount(), 1);
+    EXPECT_EQ(grid.GetColumnCount(), 3);
+}
+
+TEST(GridModelLoad, LongLinesStayWhole)
+{
+    test::TempDir dir;
+    test::FakePrompt prompt;
+    GridModel grid;
+    const std::string longField(3000, 'x');
+    ASSERT_TRUE(grid.LoadFromFile(dir.write("l.csv", "a,b\n" + longField + ",tail\n"), prompt));
+    ASSERT_EQ(grid.GetRowCount(), 2);
+    EXPECT_EQ(grid.GetCellText(1, 0), longField);
+    EXPECT_EQ(grid.GetCellText(1, 1), "tail");
+}
+
+TEST(GridModelLoad, MissingFileReportsTheFileErrorAndFails)
+{
+    test::TempDir dir;
+    test::FakePrompt prompt;
+    GridModel grid(3, 3);
+    EXPECT_FALSE(grid.LoadFromFile(dir.file("none.csv"), prompt));
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_NE(prompt.shown[0].text.find("none.csv"), std::string::npos);
+    EXPECT_EQ(grid.GetRowCount(), 3);
+}
+
+} // namespace
+} // namespace lv::grid
