@@ -295,7 +295,7 @@ TEST_F(GroupsTest, ItemZeroIsNeitherRenamedNorDeleted)
 }
 
 // Moving carries the icon along; nothing moves into or out of place 0 or past the end.
-TEST_F(GroupsTest, MovesKeepIconsAndRespectTheEnds)
+TEST_F(GroupsTest, MovesKeepIconsAndStopAtTheEnds)
 {
     writeIni("Group List=所有人|A|B|C\r\nGroup List Count=4\r\nGroup Icon Index=0|1|2|3\r\n");
     struct Case {
