@@ -185,14 +185,15 @@ bool ContactBook::SaveBook(const std::string& path)
     return true;
 }
 
-void ContactBook::startupLoad()
+bool ContactBook::startupLoad()
 {
-    LoadBook(dataPath("book.ctk"));
+    const bool loaded = LoadBook(dataPath("book.ctk"));
     RefreshNameIcons();
     if (placeholder_) {
         appendPlaceholderRow();
         RenumberRows();
     }
+    return loaded;
 }
 
 void ContactBook::appendPlaceholderRow()

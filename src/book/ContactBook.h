@@ -104,8 +104,8 @@ public:
     // Writes every data row to path, replacing it atomically; false on any failure.
     bool SaveBook(const std::string& path);
     // Loads book.ctk at start: the rows, their icons, and the placeholder row when the
-    // book could not be opened.
-    void startupLoad();
+    // book could not be opened. Returns whether the book was read.
+    bool startupLoad();
 
     // --- state -------------------------------------------------------------------------
     // Marks the book changed: flag, pane 0 and lamp.

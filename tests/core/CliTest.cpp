@@ -1,0 +1,151 @@
+// Runs the lorvane-cli executable on a program directory written by hand in GBK.
+
+#include "base/Gbk.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace lv {
+namespace {
+
+struct CliRun {
+    int code = -1;
+    std::string out; // UTF-8
+    std::string err;
+};
+
+struct CliTest : ::testing::Test {
+    test::TempDir dir;
+
+    void SetUp() override
+    {
+        dir.write("book.ctk", gbk("张三,13900001111,,,,,,,,,,朋友,\r\n"
+                                  "李小明,,,,,,,,,139 in remark,,同学,\r\n"
+                                  "陆星梅,13911112222,,,,,,,,,,朋友,\r\n"
+                                  "张伟,,,,,,,,,,, 朋友,\r\n"
+                                  "Zoe,,,,,,,,,,,Work,\r\n"));
+        dir.write("lorv.ini", gbk("[ctk]\r\nGroup List=所有人|朋友|同学|Work\r\nGroup List Count=4\r\n"
+                                  "Group Icon Index=0|3|5|2\r\n"));
+    }
+
+    // Runs the companion with arguments quoted for the shell.
+    CliRun run(const std::vector<std::string>& args) const
+    {
+        std::string command = std::string("cd '") + dir.path() + "' && '" LORVANE_CLI "'";
+        for (const auto& a : args)
+            command += " '" + a + "'";
+        command += " 2>'" + dir.file("stderr") + "'";
+        CliRun r;
+        FILE* pipe = popen(command.c_str(), "r");
+        std::array<char, 4096> buf{};
+        std::size_t n;
+        while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0)
+            r.out.append(buf.data(), n);
+        const int status = pclose(pipe);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.err = dir.read("stderr");
+        return r;
+    }
+};
+
+TEST_F(CliTest, GroupsListsIndexNameAndIcon)
+{
+    const CliRun r = run({"--dir", dir.path(), "groups"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "0\t所有人\t0\n1\t朋友\t3\n2\t同学\t5\n3\tWork\t2\n");
+}
+
+TEST_F(CliTest, ListRunsTheChosenFilter)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string numbers; // running numbers of the printed rows
+    };
+    const Case cases[] = {
+        {{}, "1 2 3 4 5"},
+        {{"--group", "朋友"}, "1 3 4"},
+        {{"--group", "朋友", "--index", "姓名", "张"}, "1 4"},
+        {{"--group", "朋友", "--letter", "z"}, "1 4 5"},
+        {{"--search", "139"}, "1 2 3"},
+        {{"--initials", "lxm"}, "2 3"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--dir", dir.path(), "list"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun r = run(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        std::string numbers;
+        for (std::size_t pos = 0; pos < r.out.size();) {
+            const auto tab = r.out.find('\t', pos);
+            numbers += (numbers.empty() ? "" : " ") + r.out.substr(pos, tab - pos);
+            pos = r.out.find('\n', pos) + 1;
+        }
+        EXPECT_EQ(numbers, c.numbers) << ::testing::PrintToString(c.args);
+    }
+    EXPECT_EQ(run({"--dir", dir.path(), "list", "--group", "同学"}).out, "2\t李小明,,,,,,,,,139 in remark,,同学,\n");
+}
+
+TEST_F(CliTest, MessagesAndErrorsGoToStderrWithTheirCodes)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err; // a piece of stderr
+    };
+    const Case cases[] = {
+        {{"list", "--search", "nothing"}, 1, "没有搜索到满足条件的记录！"},
+        {{"list", "--search", "  "}, 1, "请在搜索框中填入搜索条件！"},
+        {{"list", "--group", "陌生"}, 2, "陌生"},
+        {{"list", "--index", "相片", "x"}, 2, "相片"},
+        {{"list", "--letter", "I"}, 2, "I"},
+        {{"list", "--search", "a", "--letter", "A"}, 2, "list"},
+        {{"frobnicate"}, 2, "frobnicate"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--dir", dir.path()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun r = run(args);
+        EXPECT_EQ(r.code, c.code) << ::testing::PrintToString(c.args);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+TEST_F(CliTest, MissingBookGivesTheFileErrorNotACrash)
+{
+    const CliRun r = run({"--dir", dir.file("empty"), "list"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("找不到文件"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("book.ctk"), std::string::npos) << r.err;
+}
+
+TEST_F(CliTest, BackupWritesTheBookAndPrintsThePath)
+{
+    CliRun r = run({"--dir", dir.path(), "backup", "copy.bak"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, dir.file("copy.bak") + "\n");
+    EXPECT_EQ(dir.read("copy.bak"), dir.read("book.ctk"));
+
+    r = run({"--dir", dir.path(), "backup"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("通讯录备份文件("), std::string::npos);
+    EXPECT_NE(r.out.find("日).bak"), std::string::npos);
+}
+
+TEST_F(CliTest, HelpForEachCommand)
+{
+    for (const char* command : {"list", "groups", "backup"}) {
+        const CliRun r = run({command, "--help"});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_NE(r.out.find(std::string("lorvane-cli [--dir 目录] ") + command), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(run({"--help"}).code, 0);
+    EXPECT_EQ(run({}).code, 2);
+}
+
+} // namespace
+} // namespace lv
