@@ -1,1 +1,116 @@
-#include <QString>
+#include "platform/QtPrompt.h"
+
+#include "base/Gbk.h"
+#include "base/Text.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
+
+namespace lv {
+
+QString gbkToQString(std::string_view gbk) { return QString::fromStdString(toUtf8(gbk)); }
+
+std::string qStringToGbk(const QString& text) { return toGbk(text.toStdString()); }
+
+namespace {
+
+QMessageBox::Icon qtIcon(PromptIcon icon)
+{
+    switch (icon) {
+    case PromptIcon::Information:
+        return QMessageBox::Information;
+    case PromptIcon::Question:
+        return QMessageBox::Question;
+    case PromptIcon::Warning:
+        return QMessageBox::Warning;
+    case PromptIcon::Error:
+        return QMessageBox::Critical;
+    case PromptIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// File names on this system are UTF-8 bytes; QString holds them as Unicode.
+std::string localPath(const QString& path) { return path.toStdString(); }
+
+} // namespace
+
+void QtPrompt::message(const std::string& text, const std::string& title, PromptIcon icon)
+{
+    QMessageBox box(qtIcon(icon), gbkToQString(title), gbkToQString(text), QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+bool QtPrompt::ask(const std::string& text, const std::string& title, PromptIcon icon)
+{
+    QMessageBox box(qtIcon(icon), gbkToQString(title), gbkToQString(text), QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString QtPrompt::nameFilters(const std::string& gbkFilter)
+{
+    // "描述(*.txt)|*.txt|所有文件(*.*)|*.*|" pairs a description with its patterns.
+    const std::vector<std::string_view> parts = text::split(gbkFilter, '|');
+    QStringList filters;
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].empty())
+            continue;
+        QString patterns = gbkToQString(parts[i + 1]).replace(';', ' ');
+        if (patterns == "*.*")
+            patterns = "*";
+        QString description = gbkToQString(parts[i]);
+        const int paren = description.indexOf('(');
+        if (paren >= 0)
+            description.truncate(paren);
+        filters << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+std::optional<std::string> QtPrompt::openFileName(const FileChoice& choice)
+{
+    const QString path = QFileDialog::getOpenFileName(parent_, gbkToQString(choice.title),
+                                                      QString::fromStdString(choice.defaultName),
+                                                      nameFilters(choice.filter));
+    if (path.isEmpty())
+        return std::nullopt;
+    return localPath(path);
+}
+
+std::optional<std::string> QtPrompt::saveFileName(const FileChoice& choice)
+{
+    QFileDialog dialog(parent_, gbkToQString(choice.title), QString(), nameFilters(choice.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(QString::fromStdString(choice.defaultName));
+    dialog.setDefaultSuffix(QString::fromStdString(choice.defaultExtension));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !choice.confirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return localPath(dialog.selectedFiles().constFirst());
+}
+
+ShellResult QtPrompt::openUrl(const std::string& url)
+{
+    const QUrl target = QUrl(QString::fromStdString(url), QUrl::StrictMode);
+    if (!target.isValid())
+        return ShellResult::Failed;
+    return QDesktopServices::openUrl(target) ? ShellResult::Ok : ShellResult::NoHandler;
+}
+
+ShellResult QtPrompt::startProgram(const std::string& program, const std::vector<std::string>& args)
+{
+    QStringList arguments;
+    for (const auto& a : args)
+        arguments << QString::fromStdString(a);
+    return QProcess::startDetached(QString::fromStdString(program), arguments) ? ShellResult::Ok
+                                                                                : ShellResult::Failed;
+}
+
+} // namespace lv

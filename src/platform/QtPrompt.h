@@ -1,0 +1,37 @@
+#pragma once
+// The prompt interface shown with real Qt dialogs: message boxes, questions, file
+// choosers, and requests to the desktop to open addresses or start programs.
+
+#include "base/Prompt.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace lv {
+
+// Returns the Unicode form of GBK bytes, for display.
+QString gbkToQString(std::string_view gbk);
+// Returns the GBK bytes of a Unicode text, for storage.
+std::string qStringToGbk(const QString& text);
+
+class QtPrompt : public Prompt {
+public:
+    explicit QtPrompt(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    void message(const std::string& text, const std::string& title, PromptIcon icon) override;
+    bool ask(const std::string& text, const std::string& title, PromptIcon icon) override;
+    std::optional<std::string> openFileName(const FileChoice& choice) override;
+    std::optional<std::string> saveFileName(const FileChoice& choice) override;
+    ShellResult openUrl(const std::string& url) override;
+    ShellResult startProgram(const std::string& program, const std::vector<std::string>& args) override;
+
+    // Returns the Qt name filter for a filter written as "描述(*.ext)|*.ext|...".
+    static QString nameFilters(const std::string& gbkFilter);
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace lv
