@@ -1,0 +1,55 @@
+#pragma once
+// The ways of narrowing the contact list: the group box, the index filter, the
+// keyword search, the letter buttons, the initials edit and show-everyone. None of
+// them removes or reorders a contact: each walks every data row once and gives it
+// the title row's height (shown) or 0 (hidden), starting from scratch rather than
+// narrowing what the previous filter left. The window passes what its controls hold.
+
+#include <string_view>
+
+namespace lv::book {
+class ContactBook;
+}
+
+namespace lv::find {
+
+class Finder {
+public:
+    explicit Finder(book::ContactBook& book);
+
+    // Shows the members of the group chosen in the group box (everyone for item 0)
+    // and rebuilds the record count text.
+    void ApplyGroupFilter();
+
+    // Shows the rows of the chosen group whose field (box item 0..9 for columns 1..10)
+    // starts with indexText, ignoring ASCII case; an empty text shows the whole group.
+    void IndexFilter(int fieldItem, std::string_view indexText);
+
+    // Shows the rows of the chosen group holding searchText in any of columns 1..13,
+    // reporting an empty keyword or no match through the prompt; returns true when a
+    // row is shown.
+    bool KeywordSearch(std::string_view searchText);
+
+    // Follows an edit of the search text: an emptied text brings the chosen group
+    // back, any other text only clears the current record until the search runs.
+    void SearchEditReset(std::string_view searchText);
+
+    // Shows exactly the rows of the chosen group (the search edit took the focus).
+    void GroupReset();
+
+    // Shows every contact whose surname has the pinyin initial letter (upper case),
+    // in any group, and puts the group box back on item 0.
+    void FilterByLetter(char letter);
+
+    // Shows every contact, makes row 1 current and puts the group box on item 0.
+    void ShowEveryone();
+
+    // Shows the contacts whose name starts with characters of those pinyin initials
+    // (everyone for an empty text) and puts the group box on item 0.
+    void InitialsFilter(std::string_view initialsText);
+
+private:
+    book::ContactBook& book_;
+};
+
+} // namespace lv::find
