@@ -590,22 +590,32 @@ void GridModel::cellTexts(int row, int first, int count, std::string_view* out) 
             out[i] = cellText(row, first + i);
         return;
     }
-    // Split the line once; columns map to consecutive fields in load order.
+    // Split the line once, up to the last field any requested column shows.
+    constexpr int kSlots = 64;
+    int slotOfField[kSlots];
+    int lastField = -1;
+    for (int f = 0; f < kSlots; ++f)
+        slotOfField[f] = -1;
+    for (int i = 0; i < count; ++i) {
+        const int col = first + i;
+        const int field = col < GetColumnCount() ? cols_[static_cast<std::size_t>(col)].field : -1;
+        if (field >= kSlots) {
+            out[i] = cellText(row, col);
+        } else if (field >= 0) {
+            slotOfField[field] = i;
+            lastField = std::max(lastField, field);
+        }
+    }
     const char* p = r.line;
     const char* const end = r.line + r.lineLength;
-    int field = 0;
-    for (;;) {
+    for (int field = 0; field <= lastField; ++field) {
         const void* comma = std::memchr(p, ',', static_cast<std::size_t>(end - p));
         const char* fieldEnd = comma ? static_cast<const char*>(comma) : end;
-        for (int i = 0; i < count; ++i) {
-            const int col = first + i;
-            if (col < GetColumnCount() && cols_[static_cast<std::size_t>(col)].field == field)
-                out[i] = {p, static_cast<std::size_t>(fieldEnd - p)};
-        }
+        if (slotOfField[field] >= 0)
+            out[slotOfField[field]] = {p, static_cast<std::size_t>(fieldEnd - p)};
         if (!comma)
             break;
         p = fieldEnd + 1;
-        ++field;
     }
     if (first == 0 && count > 0 && r.keyLength != kNoKey_)
         out[0] = {r.key, r.keyLength};
