@@ -1,0 +1,25 @@
+#pragma once
+// Measures grid text with the real font metrics of the fonts cells are drawn in.
+
+#include "ui/grid/GridTypes.h"
+
+#include <QFontMetrics>
+
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace lv::ui {
+
+class QtTextMeasurer : public grid::TextMeasurer {
+public:
+    grid::TextSize measure(std::string_view gbk, const grid::FontDesc& font) const override;
+
+private:
+    const QFontMetrics& metricsFor(const grid::FontDesc& font) const;
+
+    using Key = std::tuple<std::string, int, int, bool>;
+    mutable std::map<Key, std::unique_ptr<QFontMetrics>> metrics_;
+};
+
+} // namespace lv::ui
