@@ -45,11 +45,3 @@ TEST(QtPromptTest, QuestionShowsGbkTextsAndReturnsTheAnswer)
 
 } // namespace
 } // namespace lv
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,0 +1,17 @@
+// One QApplication on the offscreen platform for every GUI test, with the Chinese
+// fonts the program substitutes for its Windows face names.
+
+#include "ui/Fonts.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    lv::ui::installFontSubstitutes();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
