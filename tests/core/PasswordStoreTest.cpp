@@ -1,4 +1,5 @@
 #include "settings/PasswordStore.h"
+#include "support/TempDir.h"
 
 #include "base/Gbk.h"
 
@@ -13,16 +14,6 @@ namespace {
 
 class PasswordStoreTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::path(testing::TempDir()) / ("password-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        path_ = (dir_ / "registry.ini").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     // Stores pwd as an older version did: in the clear.
     void putStored(const std::string& value) const
     {
@@ -36,8 +27,9 @@ protected:
         return store.getString("pwd");
     }
 
-    std::filesystem::path dir_;
-    std::string path_;
+    test::TempDir tmp_;
+    std::filesystem::path dir_{tmp_.path()};
+    std::string path_{(dir_ / "registry.ini").string()};
 };
 
 TEST(PasswordHashTest, HashesAreSaltedAndMatchOnlyTheExactText)

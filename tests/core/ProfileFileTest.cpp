@@ -1,4 +1,5 @@
 #include "book/ProfileFile.h"
+#include "support/TempDir.h"
 
 #include "base/FileIo.h"
 #include "base/Gbk.h"
@@ -15,16 +16,6 @@ namespace {
 
 class ProfileFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::path(testing::TempDir()) / ("profile-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        path_ = (dir_ / "lorv.ini").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     void put(const std::string& bytes) const { std::ofstream(path_, std::ios::binary) << bytes; }
     std::string bytes() const
     {
@@ -34,8 +25,9 @@ protected:
         return s.str();
     }
 
-    std::filesystem::path dir_;
-    std::string path_;
+    test::TempDir tmp_;
+    std::filesystem::path dir_{tmp_.path()};
+    std::string path_{(dir_ / "lorv.ini").string()};
 };
 
 // A file in the shapes hand edits leave behind: mixed line ends, padding, comments,

@@ -1,4 +1,5 @@
 #include "settings/RegistryStore.h"
+#include "support/TempDir.h"
 
 #include "base/Gbk.h"
 #include "support/FakePrompt.h"
@@ -44,16 +45,6 @@ private:
 
 class RegistryStoreTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::path(testing::TempDir()) / ("registry-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        path_ = (dir_ / "config" / "Rizodaz" / "registry.ini").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     std::string fileBytes() const
     {
         std::ifstream in(path_, std::ios::binary);
@@ -67,8 +58,9 @@ protected:
         std::ofstream(path_, std::ios::binary) << bytes;
     }
 
-    std::filesystem::path dir_;
-    std::string path_;
+    test::TempDir tmp_;
+    std::filesystem::path dir_{tmp_.path()};
+    std::string path_{(dir_ / "config" / "Rizodaz" / "registry.ini").string()};
 };
 
 TEST_F(RegistryStoreTest, DefaultPathFollowsXdgConfigHome)

@@ -1,4 +1,5 @@
 #include "book/Settings.h"
+#include "support/TempDir.h"
 
 #include "base/Gbk.h"
 
@@ -23,15 +24,6 @@ std::vector<std::string> utf8(const std::vector<std::string>& gbkItems)
 
 class SettingsTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::path(testing::TempDir()) / ("settings-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     // Writes a lorv.ini whose section ctk holds the given lines (UTF-8, stored as GBK).
     void putCtk(const std::string& linesUtf8) const
     {
@@ -47,7 +39,8 @@ protected:
 
     Settings make() const { return Settings(dir_.string()); }
 
-    std::filesystem::path dir_;
+    test::TempDir tmp_;
+    std::filesystem::path dir_{tmp_.path()};
 };
 
 TEST(SettingsTableTest, HasEveryKeyOnceInEnumOrder)
