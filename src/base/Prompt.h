@@ -36,7 +36,7 @@ public:
     virtual std::optional<std::string> openFileName(const FileChoice& choice) = 0;
     // Asks for a file to write; nullopt when cancelled.
     virtual std::optional<std::string> saveFileName(const FileChoice& choice) = 0;
-    // Asks the desktop to open an address (mailto:, http:, tel:, a file).
+    // Asks the desktop to open an address (UTF-8: mailto:, http:, tel:, a file).
     virtual ShellResult openUrl(const std::string& url) = 0;
     // Starts a program with arguments, detached.
     virtual ShellResult startProgram(const std::string& program, const std::vector<std::string>& args) = 0;

@@ -98,7 +98,7 @@ std::optional<std::string> QtPrompt::saveFileName(const FileChoice& choice)
 
 ShellResult QtPrompt::openUrl(const std::string& url)
 {
-    const QUrl target = QUrl(QString::fromStdString(url), QUrl::StrictMode);
+    const QUrl target = QUrl(QString::fromStdString(url), QUrl::TolerantMode);
     if (!target.isValid())
         return ShellResult::Failed;
     return QDesktopServices::openUrl(target) ? ShellResult::Ok : ShellResult::NoHandler;
