@@ -2,6 +2,7 @@
 
 #include "base/Gbk.h"
 #include "base/Prompt.h"
+#include "base/Text.h"
 #include "book/ContactBook.h"
 
 #include <string>
@@ -16,6 +17,142 @@ void notify(book::ContactBook& book, const char* utf8)
 }
 
 } // namespace
+
+bool HasComma(const RecordValues& values)
+{
+    for (const auto& v : values)
+        if (text::containsAsciiChar(v, ','))
+            return true;
+    return false;
+}
+
+std::string withoutLineBreaks(std::string_view value)
+{
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\r' || value[i] == '\n') {
+            if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n')
+                ++i;
+            out += ' ';
+        } else {
+            out += value[i];
+        }
+    }
+    return out;
+}
+
+std::optional<int> RecordEditing::BeginEdit(RecordMode mode)
+{
+    const int g = book_.grid().GetFocusCell().row;
+    if (mode != RecordMode::Add) {
+        if (g > 0)
+            return g;
+        notify(book_, "你没有定位或选中任何一条记录，操作无效！");
+        return std::nullopt;
+    }
+    book_.grid().SetFocusCell(0, 1);
+    return g >= 0 ? g : book_.dataRowCount();
+}
+
+RecordValues RecordEditing::valuesOf(int row) const
+{
+    RecordValues values;
+    for (int k = 0; k < 12; ++k)
+        values[static_cast<std::size_t>(k)] = std::string(book_.cell(row, k + 1));
+    return values;
+}
+
+void RecordEditing::fill(int row, const RecordValues& values)
+{
+    for (int k = 0; k < 12; ++k)
+        book_.grid().SetCellText(row, k + 1, withoutLineBreaks(values[static_cast<std::size_t>(k)]));
+}
+
+void RecordEditing::ApplyModify(int g, const RecordValues& values)
+{
+    grid::GridModel& grid = book_.grid();
+    const std::string oldGroup(book_.cell(g, book::kColGroup));
+    fill(g, values);
+    const std::string newGroup(book_.cell(g, book::kColGroup));
+    if (newGroup != oldGroup)
+        book_.RefreshNameIcons();
+    grid.FitColumnsToText();
+    grid.Invalidate();
+    if (book_.groupSelection() > 0 && newGroup != book_.selectedGroupName())
+        book_.setRecordCountText(book_.recordCountFor(book_.dataRowCount()));
+    book_.SetModified();
+}
+
+bool RecordEditing::confirmDuplicate(const std::string& name, bool questionIcon)
+{
+    for (int r = 1; r <= book_.dataRowCount(); ++r) {
+        if (book_.cell(r, book::kColName) != name)
+            continue;
+        return book_.prompt().ask(gbk("通讯录中已经有一个姓名为 ") + name +
+                                      gbk("的联系人!\n你确定要添加这个新的同名记录吗?"),
+                                  gbk("提醒"), questionIcon ? PromptIcon::Question : PromptIcon::Information);
+    }
+    return true;
+}
+
+int RecordEditing::insertAfter(int p)
+{
+    grid::GridModel& grid = book_.grid();
+    if (book_.placeholder())
+        return 1;
+    if (p <= 0) {
+        // Nothing can be inserted among the title rows: a new first contact goes
+        // before row 1 instead of moving the titles down.
+        grid.InsertRow(" ", book_.dataRowCount() > 0 ? 1 : -1);
+        return 1;
+    }
+    grid.InsertRow(" ", p);
+    for (int c = book::kColName; c < book::kColumnCount; ++c) {
+        grid.SetCellText(p, c, std::string(grid.cellText(p + 1, c)));
+        grid.SetCellText(p + 1, c, "");
+    }
+    return p + 1;
+}
+
+bool RecordEditing::ApplyAdd(int p, const RecordValues& values)
+{
+    grid::GridModel& grid = book_.grid();
+    if (!confirmDuplicate(withoutLineBreaks(values[0]), true))
+        return false;
+    const int row = insertAfter(p);
+    book_.RenumberRows();
+    fill(row, values);
+    grid.SetRowHeight(row, grid.GetRowHeight(0));
+    book_.setRecordCountText(book_.recordCountFor(book_.dataRowCount()));
+    grid.FitColumnsToText();
+    book_.RefreshNameIcons();
+    book_.setPlaceholder(false);
+    book_.SetModified();
+    return true;
+}
+
+bool RecordEditing::AddAgain(const RecordValues& values)
+{
+    grid::GridModel& grid = book_.grid();
+    if (!confirmDuplicate(withoutLineBreaks(values[0]), false))
+        return false;
+    const bool placeholder = book_.placeholder();
+    const int f = placeholder ? 0 : book_.dataRowCount();
+    const int row = placeholder ? 1 : insertAfter(f);
+    book_.RenumberRows();
+    fill(row, values);
+    // The contact before the new one is the freshly inserted row, at the default
+    // height: both show whatever filter is active.
+    grid.SetRowHeight(row, placeholder ? grid.GetRowHeight(0) : grid.GetRowHeight(f));
+    grid.Invalidate();
+    grid.FitColumnsToText();
+    book_.RefreshNameIcons();
+    book_.setRecordCountText(book_.recordCountFor(book_.dataRowCount()));
+    book_.setPlaceholder(false);
+    book_.SetModified();
+    return true;
+}
 
 void RecordEditing::DeleteRecord()
 {

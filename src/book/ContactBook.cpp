@@ -189,7 +189,8 @@ bool ContactBook::startupLoad()
 {
     const bool loaded = LoadBook(dataPath("book.ctk"));
     RefreshNameIcons();
-    if (placeholder_) {
+    // An empty book file leaves no row either; the next add needs the placeholder.
+    if (placeholder_ || dataRowCount() == 0) {
         appendPlaceholderRow();
         RenumberRows();
     }

@@ -99,5 +99,115 @@ TEST_F(RecordEditingTest, MovesSkipHiddenRowsAndKeepRunningNumbers)
     EXPECT_TRUE(prompt.shown.empty());
 }
 
+RecordValues values(const std::string& name, const std::string& group = "", const std::string& remark = "")
+{
+    RecordValues v;
+    v[0] = gbk(name);
+    v[10] = gbk(remark);
+    v[11] = gbk(group);
+    return v;
+}
+
+TEST_F(RecordEditingTest, AddGoesRightAfterTheCurrentRecordAndLeavesNoneCurrent)
+{
+    load("一,,,,,,,,,,,,\n二,,,,,,,,,,,,\n三,,,,,,,,,,,,\n四,,,,,,,,,,,,\n五,,,,,,,,,,,,\n");
+    grid.SetFocusCell(3, 1);
+    const auto p = editing.BeginEdit(RecordMode::Add);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(grid.GetFocusCell().row, 0);
+    EXPECT_TRUE(editing.ApplyAdd(*p, values("新", "朋友")));
+    EXPECT_EQ(names(), "1:一 2:二 3:三 4:新 5:四 6:五 ");
+    EXPECT_EQ(toUtf8(grid.GetCellText(4, book::kColGroup)), "朋友");
+    EXPECT_EQ(grid.GetCellText(4, book::kColPhoto), "");
+    EXPECT_EQ(book.currentRecord(), 0);
+    EXPECT_EQ(toUtf8(book.recordCountText()), " 总共6条记录");
+    EXPECT_TRUE(book.isModified());
+}
+
+TEST_F(RecordEditingTest, AddWithTheTitleRowFocusedPutsTheContactFirstAndKeepsTheTitles)
+{
+    load("一,,,,,,,,,,,,\n二,,,,,,,,,,,,\n");
+    grid.SetFocusCell(0, 1);
+    const auto p = editing.BeginEdit(RecordMode::Add);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(editing.ApplyAdd(*p, values("新")));
+    EXPECT_EQ(names(), "1:新 2:一 3:二 ");
+    EXPECT_EQ(toUtf8(grid.GetCellText(0, 1)), "姓名");
+}
+
+TEST_F(RecordEditingTest, AddIntoThePlaceholderAsksOnlyForAnEmptyName)
+{
+    load(""); // an empty book file, like a missing one, leaves the placeholder
+    ASSERT_TRUE(book.placeholder());
+    auto p = editing.BeginEdit(RecordMode::Add);
+    EXPECT_TRUE(editing.ApplyAdd(*p, values("甲")));
+    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_EQ(names(), "1:甲 ");
+    EXPECT_FALSE(book.placeholder());
+
+    grid::GridModel other(0, 0, 0, 0, &measurer);
+    book::ContactBook empty(other, prompt, dir.file("none"));
+    empty.Shape();
+    empty.startupLoad();
+    prompt.shown.clear();
+    RecordEditing editEmpty(empty);
+    prompt.answers = {false};
+    EXPECT_FALSE(editEmpty.ApplyAdd(0, values("")));
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{"通讯录中已经有一个姓名为 的联系人!\n你确定要添加这个新的同名记录吗?"});
+    EXPECT_TRUE(empty.placeholder());
+}
+
+TEST_F(RecordEditingTest, AddAgainAppendsAtTheEndAndAsksWithTheInformationIcon)
+{
+    load("一,,,,,,,,,,,,\n二,,,,,,,,,,,,\n");
+    grid.SetFocusCell(1, 1);
+    book.hideRow(2);
+    for (const char* name : {"甲", "乙", "丙"})
+        EXPECT_TRUE(editing.AddAgain(values(name)));
+    EXPECT_EQ(names(), "1:一 2:二 3:甲 4:乙 5:丙 ");
+    for (int r = 3; r <= 5; ++r)
+        EXPECT_GT(grid.GetRowHeight(r), 0) << r;
+    prompt.answers = {false};
+    EXPECT_FALSE(editing.AddAgain(values("乙")));
+    EXPECT_EQ(prompt.shown.back().icon, PromptIcon::Information);
+    EXPECT_EQ(book.dataRowCount(), 5);
+}
+
+TEST_F(RecordEditingTest, ModifyWritesTheRowAndRecountsTheChosenGroup)
+{
+    load("甲,,,,,,,,,,,朋友,\n乙,,,,,,,,,,,朋友,\n");
+    book.setGroupSelection(2); // 朋友
+    grid.SetFocusCell(1, 1);
+    const auto g = editing.BeginEdit(RecordMode::Modify);
+    ASSERT_EQ(g, 1);
+    RecordValues v = editing.valuesOf(*g);
+    v[11] = gbk("同事");
+    v[10] = gbk("两行\r\n备注\n");
+    editing.ApplyModify(*g, v);
+    EXPECT_EQ(toUtf8(grid.GetCellText(1, book::kColGroup)), "同事");
+    EXPECT_EQ(toUtf8(grid.GetCellText(1, book::kColRemark)), "两行 备注 ");
+    EXPECT_EQ(toUtf8(book.recordCountText()), "总共2条记录  朋友组有1人");
+    EXPECT_TRUE(book.isRowVisible(1));
+    EXPECT_TRUE(book.isModified());
+}
+
+TEST_F(RecordEditingTest, ViewAndModifyNeedACurrentRecord)
+{
+    load("甲,,,,,,,,,,,,\n");
+    grid.SetFocusCell(0, 1);
+    EXPECT_FALSE(editing.BeginEdit(RecordMode::View));
+    EXPECT_FALSE(editing.BeginEdit(RecordMode::Modify));
+    EXPECT_EQ(prompt.texts(), (std::vector<std::string>(2, "你没有定位或选中任何一条记录，操作无效！")));
+}
+
+TEST(HasCommaTest, OnlyTheAsciiCommaIsRefused)
+{
+    RecordValues v;
+    v[3] = gbk("北京，海淀");
+    EXPECT_FALSE(HasComma(v));
+    v[7] = "a,b";
+    EXPECT_TRUE(HasComma(v));
+}
+
 } // namespace
 } // namespace lv::app
