@@ -361,5 +361,115 @@ TEST(GridModelLoad, MissingFileReportsTheFileErrorAndFails)
     EXPECT_EQ(grid.GetRowCount(), 3);
 }
 
+TEST(GridModelNavigation, NeighboursSkipHiddenRowsAndColumns)
+{
+    GridModel grid(8, 6);
+    for (int r : {0, 2, 3, 4})
+        grid.SetRowHeight(r, 0);
+    for (int c : {1, 2})
+        grid.SetColumnWidth(c, 0);
+    struct Case {
+        int from, after, before;
+    };
+    for (const Case& t : {Case{-1, 1, -1}, Case{0, 1, -1}, Case{1, 5, -1}, Case{3, 5, 1}, Case{5, 6, 1},
+                          Case{7, -1, 6}, Case{8, -1, 7}}) {
+        SCOPED_TRACE(t.from);
+        EXPECT_EQ(grid.visibleRowAfter(t.from), t.after);
+        EXPECT_EQ(grid.visibleRowBefore(t.from), t.before);
+    }
+    EXPECT_EQ(grid.visibleColAfter(0), 3);
+    EXPECT_EQ(grid.visibleColBefore(3), 0);
+    EXPECT_EQ(grid.visibleColAfter(5), -1);
+    EXPECT_EQ(grid.visibleColBefore(0), -1);
+    const int w = grid.GetColumnWidth(0);
+    EXPECT_EQ(grid.colAtX(w - 1), 0);
+    EXPECT_EQ(grid.colAtX(w), 3);
+    EXPECT_EQ(grid.colAtX(-1), -1);
+    EXPECT_EQ(grid.colAtX(grid.totalWidth()), -1);
+}
+
+TEST(GridModelNavigation, NeighboursJumpAcrossAMillionHiddenRows)
+{
+    GridModel grid(1'000'002, 1);
+    for (int r = 1; r <= 1'000'000; ++r)
+        grid.SetRowHeight(r, 0);
+    EXPECT_EQ(grid.visibleRowAfter(0), 1'000'001);
+    EXPECT_EQ(grid.visibleRowBefore(1'000'001), 0);
+    grid.SetRowHeight(500'000, 5); // one change in place, then a logarithmic walk again
+    EXPECT_EQ(grid.visibleRowAfter(0), 500'000);
+    EXPECT_EQ(grid.visibleRowAfter(500'000), 1'000'001);
+}
+
+// A 3 x 4 table without fixed cells whose texts name their cells.
+struct TextGrid : ::testing::Test {
+    GridModel grid{3, 4};
+    void SetUp() override
+    {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                grid.SetCellText(r, c, std::to_string(r) + std::to_string(c));
+    }
+};
+
+TEST_F(TextGrid, SelectionTextCoversTheBoundingRectangleWithUnselectedCellsEmpty)
+{
+    grid.SetSelectedRange({0, 0, 0, 1});
+    grid.AddSelectedRange({2, 2, 2, 2});
+    EXPECT_EQ(grid.SelectionText(), "00\t01\t\n\t\t\n\t\t22");
+    grid.SetSelectedRange({1, 3, 1, 3});
+    EXPECT_EQ(grid.SelectionText(), "13");
+    grid.ClearSelection();
+    EXPECT_EQ(grid.SelectionText(), "");
+}
+
+TEST_F(TextGrid, PasteFillsExistingEditableCellsFromTheAnchor)
+{
+    grid.SetItemState(1, 2, kStateReadOnly);
+    struct Case {
+        const char* name;
+        std::string text;
+        int written;
+        std::vector<std::string> row1; // columns 1..3 of row 1 afterwards
+        std::vector<std::string> row2;
+    };
+    const Case cases[] = {
+        {"tabs and CR LF, read-only cell kept", "a\tb\tc\r\nd\te\tf\r\n", 5, {"a", "12", "c"}, {"d", "e", "f"}},
+        {"commas when no tab", "a,b\nc", 2, {"a", "12", "13"}, {"c", "22", "23"}},
+        {"a tab keeps commas inside fields", "x,y\tz", 1, {"x,y", "12", "13"}, {"21", "22", "23"}},
+        {"fields and lines past the table dropped", "a\tb\tc\td\te\n1\n2\n3", 3, {"a", "12", "c"}, {"1", "22", "23"}},
+        {"empty line empties the cell", "\nq", 2, {"", "12", "13"}, {"q", "22", "23"}},
+        {"nothing to paste", "", 0, {"11", "12", "13"}, {"21", "22", "23"}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        SetUp();
+        EXPECT_EQ(grid.PasteText({1, 1}, t.text), t.written);
+        for (int c = 1; c <= 3; ++c) {
+            EXPECT_EQ(grid.GetCellText(1, c), t.row1[static_cast<std::size_t>(c - 1)]);
+            EXPECT_EQ(grid.GetCellText(2, c), t.row2[static_cast<std::size_t>(c - 1)]);
+        }
+    }
+    grid.options().editable = false;
+    EXPECT_EQ(grid.PasteText({0, 0}, "zz"), 0);
+    EXPECT_EQ(grid.GetCellText(0, 0), "00");
+}
+
+TEST_F(TextGrid, ClearingEmptiesOnlySelectedEditableCells)
+{
+    grid.SetItemState(0, 1, kStateReadOnly);
+    grid.SetSelectedRange({0, 0, 1, 1});
+    grid.SetModified(false);
+    EXPECT_EQ(grid.ClearSelectedCells(), 3);
+    EXPECT_EQ(grid.GetCellText(0, 0), "");
+    EXPECT_EQ(grid.GetCellText(0, 1), "01");
+    EXPECT_EQ(grid.GetCellText(1, 1), "");
+    EXPECT_EQ(grid.GetCellText(2, 0), "20");
+    EXPECT_TRUE(grid.GetModified());
+    EXPECT_TRUE(grid.GetItemState(1, 0) & kStateModified);
+    grid.options().editable = false;
+    grid.SetSelectedRange({2, 0, 2, 3});
+    EXPECT_EQ(grid.ClearSelectedCells(), 0);
+}
+
 } // namespace
 } // namespace lv::grid

@@ -1022,6 +1022,50 @@ long long GridModel::colLeft(int col) const
     return left;
 }
 
+int GridModel::colAtX(long long x) const
+{
+    if (x < 0)
+        return -1;
+    long long left = 0;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        left += cols_[static_cast<std::size_t>(c)].width;
+        if (x < left)
+            return c;
+    }
+    return -1;
+}
+
+int GridModel::visibleRowAfter(int row) const
+{
+    if (row + 1 >= GetRowCount())
+        return -1;
+    // The row holding the top of row + 1 is the first one after it with any height.
+    return rowAtY(rowTop(std::max(row + 1, 0)));
+}
+
+int GridModel::visibleRowBefore(int row) const
+{
+    row = std::min(row, GetRowCount());
+    const long long top = rowTop(row);
+    return row <= 0 || top == 0 ? -1 : rowAtY(top - 1);
+}
+
+int GridModel::visibleColAfter(int col) const
+{
+    for (int c = std::max(col + 1, 0); c < GetColumnCount(); ++c)
+        if (cols_[static_cast<std::size_t>(c)].width > 0)
+            return c;
+    return -1;
+}
+
+int GridModel::visibleColBefore(int col) const
+{
+    for (int c = std::min(col, GetColumnCount()) - 1; c >= 0; --c)
+        if (cols_[static_cast<std::size_t>(c)].width > 0)
+            return c;
+    return -1;
+}
+
 TextSize GridModel::cellExtent(int row, int col) const
 {
     const std::string_view text = cellText(row, col);
@@ -1131,6 +1175,76 @@ CellRange GridModel::selectionBounds() const
         bounds.maxCol = std::max(bounds.maxCol, r.maxCol);
     }
     return bounds;
+}
+
+// --- clipboard text ---------------------------------------------------------------------
+
+std::string GridModel::SelectionText() const
+{
+    const CellRange bounds = selectionBounds();
+    std::string out;
+    if (!bounds.isValid())
+        return out;
+    for (int r = bounds.minRow; r <= bounds.maxRow; ++r) {
+        for (int c = bounds.minCol; c <= bounds.maxCol; ++c) {
+            if (IsCellSelected(r, c))
+                out += cellText(r, c);
+            if (c < bounds.maxCol)
+                out += '\t';
+        }
+        if (r < bounds.maxRow)
+            out += '\n';
+    }
+    return out;
+}
+
+int GridModel::PasteText(CellId at, std::string_view text)
+{
+    if (!isValid(at.row, at.col) || text.empty())
+        return 0;
+    const char separator = text.find('\t') != std::string_view::npos ? '\t' : ',';
+    std::vector<std::string_view> lines = text::split(text, '\n');
+    if (lines.size() > 1 && lines.back().empty())
+        lines.pop_back();
+    int written = 0;
+    int row = at.row;
+    for (std::string_view line : lines) {
+        if (row >= GetRowCount())
+            break;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        int col = at.col;
+        for (std::string_view field : text::split(line, separator)) {
+            if (col >= GetColumnCount())
+                break;
+            if (IsCellEditable(row, col)) {
+                SetCellText(row, col, field);
+                ++written;
+            }
+            ++col;
+        }
+        ++row;
+    }
+    if (written > 0)
+        Invalidate();
+    return written;
+}
+
+int GridModel::ClearSelectedCells()
+{
+    const CellRange bounds = selectionBounds();
+    int cleared = 0;
+    if (!bounds.isValid())
+        return 0;
+    for (int r = bounds.minRow; r <= bounds.maxRow; ++r)
+        for (int c = bounds.minCol; c <= bounds.maxCol; ++c)
+            if (IsCellSelected(r, c) && IsCellEditable(r, c) && !cellText(r, c).empty()) {
+                SetCellText(r, c, {});
+                ++cleared;
+            }
+    if (cleared > 0)
+        Invalidate();
+    return cleared;
 }
 
 // --- appearance -------------------------------------------------------------------------

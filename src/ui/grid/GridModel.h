@@ -41,6 +41,9 @@ struct CGridDefaultCell {
 // Which cells auto-sizing measures.
 enum class AutoSize { TitleCells = 1, DataCells = 2, Both = 3 };
 
+// Which grid lines are drawn between cells.
+enum class GridLines { None, Horizontal, Vertical, Both };
+
 // System colours captured when the grid is made; the widget passes the palette's.
 struct SystemColours {
     Colour windowText = rgb(0, 0, 0);
@@ -75,6 +78,7 @@ struct GridOptions {
     bool allowColResize = true;
     bool shadedPrintOut = true;
     AutoSize autoSizeStyle = AutoSize::Both;
+    GridLines gridLines = GridLines::Both;
     int resizeCaptureRange = 3;
     int scrollTimerMs = 25;
     int rowsPerWheelNotch = 3;
@@ -214,6 +218,17 @@ public:
     long long colLeft(int col) const;
     long long totalWidth() const { return colLeft(GetColumnCount()); }
     long long fixedColumnsWidth() const { return colLeft(fixedCols_); }
+    // Returns the column whose extent holds x, skipping hidden columns; -1 when x is outside.
+    int colAtX(long long x) const;
+    // Returns the first shown row after row, or -1; hidden rows in between are skipped
+    // in logarithmic time, so a filter that hides most of a book costs nothing here.
+    int visibleRowAfter(int row) const;
+    // Returns the last shown row before row, or -1.
+    int visibleRowBefore(int row) const;
+    // Returns the first shown column after col, or -1.
+    int visibleColAfter(int col) const;
+    // Returns the last shown column before col, or -1.
+    int visibleColBefore(int col) const;
     // Returns the extent of a cell's content: text plus margins plus image.
     TextSize cellExtent(int row, int col) const;
     // Sizes every visible column to its widest cell; hidden columns stay hidden.
@@ -235,6 +250,17 @@ public:
     const std::vector<CellRange>& selectedRanges() const { return selection_; }
     // Returns the smallest rectangle holding every selected cell.
     CellRange selectionBounds() const;
+
+    // --- clipboard text ---------------------------------------------------------------
+    // Returns the selection's bounding rectangle as text: row by row, the selected
+    // cells' texts with a tab between columns and a line feed between rows.
+    std::string SelectionText() const;
+    // Writes text into the cells from at on: lines become rows, tabs (or commas, when
+    // the text holds no tab) separate columns. Only existing editable cells change; a
+    // line end that closes the text adds no row. Returns the number of cells written.
+    int PasteText(CellId at, std::string_view text);
+    // Empties every selected editable cell; returns the number of cells that changed.
+    int ClearSelectedCells();
 
     // --- appearance -----------------------------------------------------------------
     // Applies list colour scheme n (0..5); other values change no colour.
