@@ -1,0 +1,97 @@
+// Opening and ending the in-place editors.
+
+#include "platform/QtPrompt.h"
+#include "ui/ZTitleTip.h"
+#include "ui/grid/CGridCtrl.h"
+#include "ui/grid/CInPlaceList.h"
+
+#include <QApplication>
+
+namespace lv::ui {
+
+using grid::CellId;
+
+bool CGridCtrl::EditCell(int row, int col)
+{
+    return startEdit({row, col}, {Qt::Key_Return, {}, false});
+}
+
+void CGridCtrl::EndEditing()
+{
+    if (auto* edit = qobject_cast<CInPlaceEdit*>(editor_.data()))
+        edit->EndEdit(0, true);
+    else if (auto* list = qobject_cast<CInPlaceList*>(editor_.data()))
+        list->EndEdit(0, true);
+}
+
+bool CGridCtrl::startEdit(CellId cell, const EditStart& start)
+{
+    if (!model_.IsCellEditable(cell.row, cell.col) || model_.GetRowHeight(cell.row) <= 0 ||
+        model_.GetColumnWidth(cell.col) <= 0)
+        return false;
+    EndEditing();
+    if (model_.GetFocusCell() != cell)
+        moveFocus(cell, false);
+    else
+        EnsureVisible(cell.row, cell.col);
+
+    bool cancel = false;
+    emit beginEdit(cell.row, cell.col, &cancel);
+    if (cancel)
+        return false;
+
+    tip_->Hide();
+    const QRect rect = GetCellRect(cell.row, cell.col);
+    const QString text = gbkToQString(model_.cellText(cell.row, cell.col));
+    QWidget* editor = nullptr;
+    if (model_.GetCellClass(cell.row, cell.col) == grid::CellClass::Combo) {
+        QStringList options;
+        for (const std::string& option : model_.GetComboOptions(cell.row, cell.col))
+            options << gbkToQString(option);
+        auto* list = new CInPlaceList(viewport(), rect, cellFont(cell.row, cell.col), text, options,
+                                      model_.GetComboStyle(cell.row, cell.col), start);
+        connect(list, &CInPlaceList::editEnded, this, &CGridCtrl::editEnded);
+        editor = list;
+    } else {
+        auto* edit = new CInPlaceEdit(viewport(), rect, cellFont(cell.row, cell.col),
+                                      static_cast<int>(model_.GetItemMargin(cell.row, cell.col)), text, start,
+                                      viewport()->width());
+        connect(edit, &CInPlaceEdit::editEnded, this, &CGridCtrl::editEnded);
+        editor = edit;
+    }
+    editor_ = editor;
+    editCell_ = cell;
+    editor->show();
+    editor->setFocus(Qt::OtherFocusReason);
+    viewport()->update(rect);
+    return true;
+}
+
+void CGridCtrl::editEnded(const QString& text, int key, bool keep, bool moveFocusAfter)
+{
+    const CellId cell = editCell_;
+    QWidget* editor = editor_.data();
+    editor_ = nullptr;
+    editCell_ = {};
+    if (editor) {
+        // Ended by a key, the focus comes back to the grid; ended by a lost focus, it
+        // stays where it went.
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && (focused == editor || editor->isAncestorOf(focused)))
+            setFocus(Qt::OtherFocusReason);
+        editor->hide();
+        editor->deleteLater();
+    }
+    if (keep && model_.isValid(cell.row, cell.col)) {
+        const std::string bytes = qStringToGbk(text);
+        if (bytes != model_.cellText(cell.row, cell.col))
+            model_.SetCellText(cell.row, cell.col, bytes);
+    }
+    viewport()->update();
+    emit endEdit(cell.row, cell.col, key);
+    if (moveFocusAfter)
+        if (const std::optional<CellId> to = cellAfterKey(key, Qt::NoModifier))
+            moveFocus(*to, false);
+}
+
+} // namespace lv::ui
