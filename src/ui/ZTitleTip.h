@@ -17,6 +17,7 @@ namespace lv::ui {
 class ZTitleTip : public QWidget {
     Q_OBJECT
 public:
+    // Makes a hidden tip for owner, the window whose cells it shows.
     explicit ZTitleTip(QWidget* owner);
 
     // Shows text over textRect (global coordinates) when it is wider than that

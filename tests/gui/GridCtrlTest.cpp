@@ -3,11 +3,15 @@
 #include "ui/ZTitleTip.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/CInPlaceList.h"
+#include "ui/grid/CViewPrintPreview.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -552,10 +556,15 @@ TEST_F(GridCtrlTest, AClippedCellShowsItsWholeTextInATitleTipAndAFittingOneNone)
     EXPECT_EQ(tip->geometry().left() + static_cast<int>(m.GetItemMargin(1, 3)),
               viewport()->mapToGlobal(text.topLeft()).x());
     EXPECT_GT(tip->width(), text.width());
-    // Its text is drawn in full: the tip's right part holds ink beyond the cell.
+    // Its text is drawn whole: there is ink in the part of the tip beyond the cell.
     const QImage picture = tip->grab().toImage();
-    const int beyond = grid->GetCellRect(1, 3).right() - viewport()->mapFromGlobal(tip->geometry().topLeft()).x();
-    EXPECT_GT(picture.width() - beyond, 10);
+    const int cellRight = viewport()->mapToGlobal(grid->GetCellRect(1, 3).topRight()).x() - tip->geometry().left();
+    ASSERT_LT(cellRight, picture.width() - 10);
+    int ink = 0;
+    for (int y = 2; y < picture.height() - 2; ++y)
+        for (int x = cellRight + 1; x < picture.width() - 2; ++x)
+            ink += picture.pixelColor(x, y).lightness() < 100;
+    EXPECT_GT(ink, 10);
 
     QTest::mouseMove(viewport(), centre(1, 2));
     EXPECT_FALSE(tip->isVisible());
@@ -619,6 +628,31 @@ TEST_F(GridCtrlTest, DraggingBelowTheGridScrollsOnItsOwnAndExtendsTheSelection)
     ASSERT_EQ(m.selectedRanges().size(), 1u);
     EXPECT_EQ(m.selectedRanges()[0].minRow, 1);
     EXPECT_GT(m.selectedRanges()[0].maxRow, 8);
+}
+
+TEST_F(GridCtrlTest, PrintingUsesTheCaptionOfTheWindowAndPreviewTakesItsPlace)
+{
+    window.setWindowTitle(QStringLiteral("我的通讯录"));
+    QString docName;
+    bool parentIsGrid = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            docName = dialog->printer()->docName();
+            parentIsGrid = dialog->parentWidget() == grid;
+            dialog->reject();
+        }
+    });
+    grid->PrintGrid();
+    EXPECT_EQ(docName, QStringLiteral("我的通讯录"));
+    EXPECT_TRUE(parentIsGrid);
+
+    grid->PrintPreview();
+    CViewPrintPreview* preview = CViewPrintPreview::current();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(preview->printer().docName(), QStringLiteral("我的通讯录"));
+    preview->close();
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST(GridCtrlLarge, MillionRowGridWithHalfTheRowsHiddenScrollsToTheMiddleAndPaintsTheRightRows)

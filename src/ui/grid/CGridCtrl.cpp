@@ -101,10 +101,11 @@ void CGridCtrl::ResetHotRow()
 const QFont& CGridCtrl::cellFont(int row, int col) const
 {
     const grid::FontDesc& desc = model_.GetItemFont(row, col);
-    auto& slot = fonts_[FontKey{desc.face, desc.height, desc.weight, desc.italic}];
-    if (slot == QFont())
-        slot = toQFont(desc);
-    return slot;
+    const FontKey key{desc.face, desc.height, desc.weight, desc.italic};
+    auto it = fonts_.find(key);
+    if (it == fonts_.end())
+        it = fonts_.emplace(key, toQFont(desc)).first;
+    return it->second;
 }
 
 // --- layout ---------------------------------------------------------------------------
@@ -205,8 +206,10 @@ grid::CellId CGridCtrl::GetCellFromPt(const QPoint& point) const
         return {};
     const int fh = fixedHeight();
     const int fw = fixedWidth();
-    const int row = model_.rowAtY(point.y() < fh ? point.y() : point.y() + static_cast<long long>(verticalScrollBar()->value()));
-    const int col = model_.colAtX(point.x() < fw ? point.x() : point.x() + static_cast<long long>(horizontalScrollBar()->value()));
+    const long long scrollY = verticalScrollBar()->value();
+    const long long scrollX = horizontalScrollBar()->value();
+    const int row = model_.rowAtY(point.y() < fh ? point.y() : point.y() + scrollY);
+    const int col = model_.colAtX(point.x() < fw ? point.x() : point.x() + scrollX);
     if (row < 0 || col < 0)
         return {};
     return {row, col};

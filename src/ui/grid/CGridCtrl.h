@@ -28,6 +28,7 @@ class ZTitleTip;
 class CGridCtrl : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    // Makes a grid of the given shape whose default cells take this widget's font.
     explicit CGridCtrl(QWidget* parent = nullptr, int rows = 0, int cols = 0, int fixedRows = 0, int fixedCols = 0);
     ~CGridCtrl() override;
 
@@ -84,22 +85,22 @@ public:
     const QFont& cellFont(int row, int col) const;
 
 signals:
-    // The left button went up on the cell it went down on, without a drag.
+    // Reports that the left button went up on the cell it went down on, without a drag.
     void clicked(int row, int col);
-    // The left button was double-clicked on a cell.
+    // Reports a left double-click on a cell.
     void doubleClicked(int row, int col);
-    // The right button was clicked; row and column are -1 outside the cells.
+    // Reports a right click; row and column are -1 outside the cells.
     void rightClicked(int row, int col, const QPoint& globalPos);
-    // The focus cell is about to move to (row, col).
+    // Announces that the focus cell is about to move to (row, col).
     void selectionChanging(int row, int col);
-    // The focus cell moved to (row, col).
+    // Reports that the focus cell moved to (row, col).
     void selectionChanged(int row, int col);
-    // An editor is about to open on a cell, or the cell is about to be cleared from
-    // the keyboard; a receiver sets *cancel to true to refuse (direct connections only).
+    // Asks before an editor opens on a cell or the cell is cleared from the keyboard;
+    // a receiver sets *cancel to true to refuse (direct connections only).
     void beginEdit(int row, int col, bool* cancel);
-    // An edit or a clear ended; key is the Qt::Key that ended it, 0 for a lost focus.
+    // Reports that an edit or a clear ended; key is the Qt::Key that ended it, 0 for a lost focus.
     void endEdit(int row, int col, int key);
-    // A drag of the selected cells starts (only when drag and drop is allowed).
+    // Reports that a drag of the selected cells starts (only when drag and drop is allowed).
     void beginDrag(int row, int col);
 
 protected:

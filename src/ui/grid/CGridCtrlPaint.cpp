@@ -110,8 +110,10 @@ void CGridCtrl::paintBlock(QPainter& painter, const QRect& clip, bool titleRows,
             break;
         const int height = model_.GetRowHeight(row);
         model_.cellTexts(row, first, static_cast<int>(texts.size()), texts.data());
-        for (const Column& c : columns)
-            drawCell(painter, row, c.col, QRect(c.x, y, c.width, height), texts[static_cast<std::size_t>(c.col - first)]);
+        for (const Column& c : columns) {
+            const std::string_view text = texts[static_cast<std::size_t>(c.col - first)];
+            drawCell(painter, row, c.col, QRect(c.x, y, c.width, height), text);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -151,6 +152,15 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* e)
     // an arrow would move the focus cell under the open editor.
     if (!(e->modifiers() & Qt::AltModifier))
         e->accept();
+}
+
+void CInPlaceEdit::paintEvent(QPaintEvent* e)
+{
+    QLineEdit::paintEvent(e);
+    // A thin frame in the selection colour marks the cell as open over its neighbours.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Active, QPalette::Highlight));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void CInPlaceEdit::focusOutEvent(QFocusEvent* e)

@@ -41,7 +41,7 @@ public:
     bool openedByMouse() const { return byMouse_; }
 
 signals:
-    // Sent once when the edit ends, with the text to store, the key that ended it (0
+    // Reports once that the edit ended, with the text to store, the key that ended it (0
     // for a lost focus) and whether the focus cell should follow that key.
     void editEnded(const QString& text, int key, bool keep, bool moveFocus);
 
@@ -49,6 +49,7 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void widen();

@@ -24,7 +24,7 @@ public:
     bool openedByMouse() const { return byMouse_; }
 
 signals:
-    // Sent once when the edit ends, like CInPlaceEdit::editEnded.
+    // Reports once that the edit ended, like CInPlaceEdit::editEnded.
     void editEnded(const QString& text, int key, bool keep, bool moveFocus);
 
 protected:
