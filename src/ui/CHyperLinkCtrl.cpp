@@ -61,7 +61,7 @@ int CHyperLinkCtrl::openAddress(const QString& address)
 {
     // The desktop's opener already falls back from the address's own handler to the
     // browser, so there is no second try through the ".htm" handler as on Windows.
-    const int code = resultCode(prompt_.openUrl(qStringToGbk(address)));
+    const int code = resultCode(prompt_.openUrl(address.toStdString()));
     if (code <= 32)
         prompt_.message("Unable to open hyperlink:\n\n" + errorText(code), gbk("提醒"), PromptIcon::Warning);
     return code;

@@ -313,7 +313,7 @@ void CLabelCtrl::mouseReleaseEvent(QMouseEvent* event)
     const QString target = link_ == Link::Mail ? QStringLiteral("mailto:") + text_
                                                : (linkAddress_.isEmpty() ? text_ : linkAddress_);
     // A label leaves failures to the desktop's own reporting: the result is not examined.
-    static_cast<void>(prompt_->openUrl(qStringToGbk(target)));
+    static_cast<void>(prompt_->openUrl(target.toStdString()));
 }
 
 void CLabelCtrl::applyFont()
