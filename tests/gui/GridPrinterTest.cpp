@@ -324,7 +324,7 @@ TEST(GridPrinterTest, PreviewTakesTheMainWindowsPlaceUntilClosed)
     EXPECT_TRUE(preview->isVisible());
     EXPECT_TRUE(preview->isMaximized());
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("Lorvane－打印预览"));
-    QTRY_COMPARE(preview->view()->pageCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->view()->pageCount() == 1; }, 5000));
     EXPECT_EQ(preview->printer().docName(), kCaption);
 
     // Its print command prints the same pages through the same job.
@@ -344,7 +344,7 @@ TEST(GridPrinterTest, PreviewTakesTheMainWindowsPlaceUntilClosed)
     preview->close();
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(CViewPrintPreview::current(), nullptr);
-    QTRY_VERIFY(watch.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); }, 5000));
 }
 
 TEST(GridPrinterTest, PreviewKeepsAModalMainWindowRunning)
