@@ -79,7 +79,10 @@ CGridCtrl::CGridCtrl(QWidget* parent, int rows, int cols, int fixedRows, int fix
 
 CGridCtrl::~CGridCtrl()
 {
-    // The model outlives nothing that could still call back into a half-destroyed widget.
+    // Nothing may call back into a half-destroyed grid: not an editor losing its focus
+    // as the children go, nor the model.
+    if (editor_)
+        disconnect(editor_, nullptr, this, nullptr);
     model_.onRedraw = nullptr;
     model_.onLayoutChanged = nullptr;
     model_.onSelectionChanging = nullptr;
