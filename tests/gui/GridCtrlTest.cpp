@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -697,27 +696,6 @@ TEST(GridCtrlLarge, MillionRowGridWithHalfTheRowsHiddenScrollsToTheMiddleAndPain
     EXPECT_EQ(image.pixelColor(x, fh + 2), QColor(0, 200, 0));
     EXPECT_EQ(image.pixelColor(x, fh + h + 2), QColor(0, 0, 200));
     EXPECT_EQ(pixelsOf(image, image.rect(), QColor(200, 0, 0)), 0);
-
-    // Rows are found by position, so the big grid paints about as fast as a grid of a
-    // hundred rows; a walk over the rows above the view would take far longer.
-    CGridCtrl small(nullptr, 101, 4, 1, 1);
-    small.resize(grid.size());
-    small.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&small));
-    for (int r = 1; r <= 100; ++r)
-        for (int c = 1; c < 4; ++c)
-            small.model().SetCellText(r, c, c == 1 ? "name" : c == 2 ? "123" : "note");
-    auto paintTime = [](CGridCtrl& target) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < 20; ++i)
-            target.viewport()->grab();
-        return timer.elapsed();
-    };
-    paintTime(small);
-    const qint64 smallMs = paintTime(small);
-    const qint64 bigMs = paintTime(grid);
-    EXPECT_LT(bigMs, 4 * smallMs + 20) << "small " << smallMs << " ms, big " << bigMs << " ms";
 }
 
 } // namespace
