@@ -1,0 +1,350 @@
+// Sizes, positions, focus, selection, clipboard text and colours of the grid model.
+#include "ui/grid/GridModel.h"
+
+#include "ui/grid/GridModelDetail.h"
+#include "base/Gbk.h"
+#include "base/Prompt.h"
+#include "base/Text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace lv::grid {
+
+using namespace detail;
+
+// --- sizes ----------------------------------------------------------------------------
+
+bool GridModel::SetRowHeight(int row, int height)
+{
+    if (row < 0 || row >= GetRowCount() || height < 0)
+        return false;
+    Row& r = rows_[static_cast<std::size_t>(row)];
+    const long long delta = static_cast<long long>(height) - static_cast<long long>(r.height);
+    if (delta == 0)
+        return true;
+    r.height = static_cast<std::uint32_t>(height);
+    positions_->update(rows_, row, delta);
+    layoutChanged();
+    return true;
+}
+
+int GridModel::GetRowHeight(int row) const
+{
+    if (row < 0 || row >= GetRowCount())
+        return -1;
+    return static_cast<int>(rows_[static_cast<std::size_t>(row)].height);
+}
+
+bool GridModel::SetColumnWidth(int col, int width)
+{
+    if (col < 0 || col >= GetColumnCount() || width < 0)
+        return false;
+    cols_[static_cast<std::size_t>(col)].width = width;
+    layoutChanged();
+    return true;
+}
+
+int GridModel::GetColumnWidth(int col) const
+{
+    if (col < 0 || col >= GetColumnCount())
+        return -1;
+    return cols_[static_cast<std::size_t>(col)].width;
+}
+
+long long GridModel::rowTop(int row) const
+{
+    row = std::clamp(row, 0, GetRowCount());
+    return positions_->prefix(rows_, row);
+}
+
+int GridModel::rowAtY(long long y) const
+{
+    if (y < 0)
+        return -1;
+    const int row = positions_->rowsWithin(rows_, y);
+    return row < GetRowCount() ? row : -1;
+}
+
+long long GridModel::colLeft(int col) const
+{
+    col = std::clamp(col, 0, GetColumnCount());
+    long long left = 0;
+    for (int c = 0; c < col; ++c)
+        left += cols_[static_cast<std::size_t>(c)].width;
+    return left;
+}
+
+int GridModel::colAtX(long long x) const
+{
+    if (x < 0)
+        return -1;
+    long long left = 0;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        left += cols_[static_cast<std::size_t>(c)].width;
+        if (x < left)
+            return c;
+    }
+    return -1;
+}
+
+int GridModel::visibleRowAfter(int row) const
+{
+    if (row + 1 >= GetRowCount())
+        return -1;
+    // The row holding the top of row + 1 is the first one after it with any height.
+    return rowAtY(rowTop(std::max(row + 1, 0)));
+}
+
+int GridModel::visibleRowBefore(int row) const
+{
+    row = std::min(row, GetRowCount());
+    const long long top = rowTop(row);
+    return row <= 0 || top == 0 ? -1 : rowAtY(top - 1);
+}
+
+int GridModel::visibleColAfter(int col) const
+{
+    for (int c = std::max(col + 1, 0); c < GetColumnCount(); ++c)
+        if (cols_[static_cast<std::size_t>(c)].width > 0)
+            return c;
+    return -1;
+}
+
+int GridModel::visibleColBefore(int col) const
+{
+    for (int c = std::min(col, GetColumnCount()) - 1; c >= 0; --c)
+        if (cols_[static_cast<std::size_t>(c)].width > 0)
+            return c;
+    return -1;
+}
+
+TextSize GridModel::cellExtent(int row, int col) const
+{
+    const std::string_view text = cellText(row, col);
+    TextSize size;
+    if (measurer_) {
+        size = measurer_->measure(text, GetItemFont(row, col));
+    } else {
+        size.width = static_cast<int>(text.size()) * 8;
+        size.height = defaultCellFor(std::max(row, 0), std::max(col, 0)).height;
+    }
+    size.width += 2 * static_cast<int>(GetItemMargin(row, col));
+    if (GetItemImage(row, col) >= 0) {
+        size.width += imageSize_.width;
+        size.height = std::max(size.height, imageSize_.height);
+    }
+    return size;
+}
+
+bool GridModel::AutoSizeColumn(int col, AutoSize style)
+{
+    if (col < 0 || col >= GetColumnCount())
+        return false;
+    const bool titles = static_cast<int>(style) & static_cast<int>(AutoSize::TitleCells);
+    const bool data = static_cast<int>(style) & static_cast<int>(AutoSize::DataCells);
+    int width = 0;
+    const int from = titles ? 0 : fixedRows_;
+    const int to = data ? GetRowCount() : fixedRows_;
+    for (int r = from; r < to; ++r)
+        width = std::max(width, cellExtent(r, col).width);
+    cols_[static_cast<std::size_t>(col)].width = width;
+    return true;
+}
+
+bool GridModel::AutoSizeRow(int row)
+{
+    if (row < 0 || row >= GetRowCount())
+        return false;
+    int height = 0;
+    for (int c = 0; c < GetColumnCount(); ++c)
+        height = std::max(height, cellExtent(row, c).height);
+    return SetRowHeight(row, height);
+}
+
+void GridModel::FitColumnsToText(AutoSize style)
+{
+    for (int c = 0; c < GetColumnCount(); ++c)
+        if (cols_[static_cast<std::size_t>(c)].width > 0)
+            AutoSizeColumn(c, style);
+    layoutChanged();
+}
+
+// --- focus and selection ---------------------------------------------------------------
+
+CellId GridModel::SetFocusCell(int row, int col)
+{
+    CellId cell{row, col};
+    if (cell.col != -1 && cell.col < fixedCols_)
+        cell.col = fixedCols_;
+    if (cell == focus_)
+        return focus_;
+    const CellId previous = focus_;
+    if (onSelectionChanging)
+        onSelectionChanging(cell);
+    focus_ = cell;
+    if (onSelectionChanged)
+        onSelectionChanged(cell);
+    Invalidate();
+    return previous;
+}
+
+bool GridModel::IsCellSelected(int row, int col) const
+{
+    for (const auto& range : selection_)
+        if (range.contains(row, col))
+            return true;
+    return false;
+}
+
+void GridModel::SetSelectedRange(const CellRange& range)
+{
+    selection_.clear();
+    AddSelectedRange(range);
+}
+
+void GridModel::AddSelectedRange(const CellRange& range)
+{
+    if (range.isValid())
+        selection_.push_back(range);
+    Invalidate();
+}
+
+void GridModel::ClearSelection()
+{
+    selection_.clear();
+    Invalidate();
+}
+
+CellRange GridModel::selectionBounds() const
+{
+    if (selection_.empty())
+        return {};
+    CellRange bounds = selection_.front();
+    for (const auto& r : selection_) {
+        bounds.minRow = std::min(bounds.minRow, r.minRow);
+        bounds.minCol = std::min(bounds.minCol, r.minCol);
+        bounds.maxRow = std::max(bounds.maxRow, r.maxRow);
+        bounds.maxCol = std::max(bounds.maxCol, r.maxCol);
+    }
+    return bounds;
+}
+
+// --- clipboard text ---------------------------------------------------------------------
+
+std::string GridModel::SelectionText() const
+{
+    const CellRange bounds = selectionBounds();
+    std::string out;
+    if (!bounds.isValid())
+        return out;
+    for (int r = bounds.minRow; r <= bounds.maxRow; ++r) {
+        for (int c = bounds.minCol; c <= bounds.maxCol; ++c) {
+            if (IsCellSelected(r, c))
+                out += cellText(r, c);
+            if (c < bounds.maxCol)
+                out += '\t';
+        }
+        if (r < bounds.maxRow)
+            out += '\n';
+    }
+    return out;
+}
+
+int GridModel::PasteText(CellId at, std::string_view text)
+{
+    if (!isValid(at.row, at.col) || text.empty())
+        return 0;
+    const char separator = text.find('\t') != std::string_view::npos ? '\t' : ',';
+    std::vector<std::string_view> lines = text::split(text, '\n');
+    if (lines.size() > 1 && lines.back().empty())
+        lines.pop_back();
+    int written = 0;
+    int row = at.row;
+    for (std::string_view line : lines) {
+        if (row >= GetRowCount())
+            break;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        int col = at.col;
+        for (std::string_view field : text::split(line, separator)) {
+            if (col >= GetColumnCount())
+                break;
+            if (IsCellEditable(row, col)) {
+                SetCellText(row, col, field);
+                ++written;
+            }
+            ++col;
+        }
+        ++row;
+    }
+    if (written > 0)
+        Invalidate();
+    return written;
+}
+
+int GridModel::ClearSelectedCells()
+{
+    const CellRange bounds = selectionBounds();
+    int cleared = 0;
+    if (!bounds.isValid())
+        return 0;
+    for (int r = bounds.minRow; r <= bounds.maxRow; ++r)
+        for (int c = bounds.minCol; c <= bounds.maxCol; ++c)
+            if (IsCellSelected(r, c) && IsCellEditable(r, c) && !cellText(r, c).empty()) {
+                SetCellText(r, c, {});
+                ++cleared;
+            }
+    if (cleared > 0)
+        Invalidate();
+    return cleared;
+}
+
+// --- appearance -------------------------------------------------------------------------
+
+void GridModel::ApplyColourScheme(int n)
+{
+    struct Scheme {
+        Colour lines, background, dataText, dataBack, titleText, titleBack;
+    };
+    static constexpr Scheme kSchemes[] = {
+        {rgb(172, 172, 172), rgb(242, 242, 242), rgb(0, 0, 196), rgb(227, 227, 227), rgb(116, 58, 58), rgb(211, 209, 218)},
+        {rgb(255, 206, 224), rgb(255, 242, 230), rgb(255, 0, 0), rgb(253, 234, 252), rgb(188, 67, 88), rgb(254, 186, 242)},
+        {rgb(186, 220, 220), rgb(231, 255, 223), rgb(137, 69, 69), rgb(224, 232, 223), rgb(64, 0, 64), rgb(166, 189, 162)},
+        {rgb(210, 210, 210), rgb(255, 255, 255), rgb(0, 0, 0), rgb(255, 255, 255), rgb(0, 0, 0), rgb(192, 192, 192)},
+        {rgb(234, 223, 203), rgb(186, 152, 136), rgb(219, 0, 0), rgb(254, 231, 152), rgb(254, 231, 152), rgb(214, 61, 33)},
+        {rgb(97, 103, 143), rgb(206, 206, 206), rgb(121, 61, 0), rgb(202, 204, 219), rgb(255, 255, 255), rgb(97, 103, 143)},
+    };
+    if (n >= 0 && n < static_cast<int>(std::size(kSchemes))) {
+        const Scheme& s = kSchemes[n];
+        gridLineColour_ = s.lines;
+        gridBkColour_ = s.background;
+        defaults_[0].textColour = s.dataText;
+        defaults_[0].backColour = s.dataBack;
+        for (int i = 1; i < 4; ++i) {
+            defaults_[i].textColour = s.titleText;
+            defaults_[i].backColour = s.titleBack;
+        }
+    }
+    Invalidate();
+}
+
+void GridModel::HoverCell(CellId cell)
+{
+    if (!isValid(cell.row, cell.col))
+        return;
+    const Colour saved = GetItemFgColour(cell.row, cell.col);
+    if (cell.row != hotRow_ && hotRow_ != -1) {
+        if (cell.row != 0)
+            for (int c = fixedCols_; c < GetColumnCount(); ++c)
+                SetItemFgColour(cell.row, c, kHoverColour);
+        if (hotRow_ < GetRowCount())
+            for (int c = fixedCols_; c < GetColumnCount(); ++c)
+                SetItemFgColour(hotRow_, c, saved);
+        Invalidate();
+    }
+    hotRow_ = cell.row;
+}
+
+} // namespace lv::grid
