@@ -1,0 +1,229 @@
+// Command routing of the main window: record commands, contact actions, save, exit,
+// the notification area, help, and the features still to come.
+
+#include "app/CAddressBookDlg.h"
+
+#include "app/CDialDlg.h"
+#include "app/CHelpWindow.h"
+#include "base/Gbk.h"
+#include "base/Prompt.h"
+#include "platform/QtPrompt.h"
+#include "ui/BCMenu.h"
+#include "ui/grid/CGridCtrl.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QSystemTrayIcon>
+
+namespace lv::app {
+
+void CAddressBookDlg::OnCommand(int command)
+{
+    switch (command) {
+    case kCmdFrequent: OnFrequentContacts(); break;
+    case kCmdStatistics: OnStatistics(); break;
+    case kCmdSettings: OnSettings(); break;
+    case kCmdSave: SaveBookCommand(); break;
+    case kCmdPrintPreview: grid_->PrintPreview(); break;
+    case kCmdPrint: grid_->PrintGrid(); break;
+    case kCmdBackup: OnBackup(); break;
+    case kCmdExport: OnExport(); break;
+    case kCmdImport: OnImport(); break;
+    case kCmdExit:
+    case kCmdTrayExit: ExitCommand(); break;
+    case kCmdAddRecord: EditRecord(RecordMode::Add); break;
+    case kCmdModifyRecord: EditRecord(RecordMode::Modify); break;
+    case kCmdViewRecord: EditRecord(RecordMode::View); break;
+    case kCmdDeleteRecord: DeleteRecord(); break;
+    case kCmdBusinessCard: OnBusinessCard(); break;
+    case kCmdPhoto: OnPhoto(); break;
+    case kCmdMoveUp: MoveUp(); break;
+    case kCmdMoveDown: MoveDown(); break;
+    // Without a current record the focus row is the title row or none: the dialog then
+    // opens with the titles or with nothing, and the user may still type a number.
+    case kCmdDialMobile: Dial(grid_->model().GetFocusCell().row, book::kColMobile); break;
+    case kCmdDialHome: Dial(grid_->model().GetFocusCell().row, book::kColHome); break;
+    case kCmdDialOffice: Dial(grid_->model().GetFocusCell().row, book::kColOffice); break;
+    case kCmdEmail: EmailCurrent(); break;
+    case kCmdHomePage: HomePageCurrent(); break;
+    case kCmdGroupEmail: actions_->GroupEmail(); break;
+    case kCmdAreaLookup: OnAreaLookup(); break;
+    case kCmdIntlLookup: OnIntlLookup(); break;
+    case kCmdWorldTime: OnWorldTime(); break;
+    case kCmdCalendar: OnCalendar(); break;
+    case kCmdHelp: ShowHelp(); break;
+    case kCmdAbout: ShowAbout(); break;
+    case kCmdTrayShow: ShowFromTray(); break;
+    case kCmdHide: HideToTray(); break;
+    default: break;
+    }
+}
+
+// --- records ---------------------------------------------------------------------------
+
+void CAddressBookDlg::EditRecord(RecordMode mode)
+{
+    if (!recordDialog) {
+        notAvailable("记录编辑");
+        return;
+    }
+    const std::optional<int> row = editing_->BeginEdit(mode);
+    if (!row)
+        return;
+    recordMode_ = mode;
+    recordDialog(*book_, *editing_, *actions_, mode, *row, this);
+    recordMode_ = RecordMode::View;
+}
+
+void CAddressBookDlg::DeleteRecord()
+{
+    editing_->DeleteRecord();
+}
+
+void CAddressBookDlg::MoveUp()
+{
+    editing_->MoveUp();
+}
+
+void CAddressBookDlg::MoveDown()
+{
+    editing_->MoveDown();
+}
+
+// --- contact actions --------------------------------------------------------------------
+
+void CAddressBookDlg::Dial(int row, int col)
+{
+    const grid::GridModel& model = grid_->model();
+    CDialDlg dialog(*actions_, programDir_, model.GetCellText(row, book::kColName), model.GetCellText(0, col),
+                    model.GetCellText(row, col), this);
+    dialog.onHelp = [](int topic) { CHelpWindow::open(topic); };
+    dialog.exec();
+}
+
+void CAddressBookDlg::EmailCurrent()
+{
+    if (const int row = book_->currentRecord(); row > 0)
+        actions_->Email(row);
+}
+
+void CAddressBookDlg::HomePageCurrent()
+{
+    if (const int row = book_->currentRecord(); row > 0)
+        actions_->HomePage(row);
+}
+
+void CAddressBookDlg::OnGridClick(int row, int)
+{
+    if (row < 0)
+        return;
+    photoLabel_->setText(book_->cell(row, book::kColPhoto).empty() ? QStringLiteral("无") : QStringLiteral("有"));
+}
+
+void CAddressBookDlg::OnGridDoubleClick(int row, int col)
+{
+    if (row < 0)
+        return;
+    switch (col) {
+    case book::kColMobile:
+    case book::kColHome:
+    case book::kColOffice: Dial(row, col); break;
+    case book::kColEmail: actions_->Email(row); break;
+    case book::kColQQ: actions_->StartQQ(registryFile_); break;
+    case book::kColHomePage: actions_->HomePage(row); break;
+    default: EditRecord(RecordMode::View); break;
+    }
+}
+
+void CAddressBookDlg::OnGridRightClick(int row, int, const QPoint& globalPos)
+{
+    if (row < 0)
+        return;
+    recordMenu_->popupAt(globalPos);
+}
+
+// --- book, exit and the notification area --------------------------------------------------
+
+void CAddressBookDlg::SaveBookCommand()
+{
+    book_->SaveCommand();
+}
+
+void CAddressBookDlg::ExitCommand()
+{
+    if (!book_->ExitDialogue())
+        return;
+    exitConfirmed_ = true;
+    close();
+}
+
+void CAddressBookDlg::closeEvent(QCloseEvent* event)
+{
+    if (!exitConfirmed_) {
+        // The close button takes the tray icon away whatever the answer.
+        if (tray_)
+            tray_->hide();
+        exitConfirmed_ = book_->ExitDialogue();
+    }
+    if (!exitConfirmed_) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit finished();
+}
+
+void CAddressBookDlg::HideToTray()
+{
+    // Without a notification area the window could not be brought back: minimise it.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        showMinimized();
+        return;
+    }
+    buildTrayIcon();
+    tray_->show();
+    hide();
+}
+
+void CAddressBookDlg::ShowFromTray()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+// --- help and features still to come ------------------------------------------------------
+
+void CAddressBookDlg::ShowHelp()
+{
+    CHelpWindow::open(kHelpTopicUsage);
+}
+
+void CAddressBookDlg::ShowAbout()
+{
+    if (aboutDialog)
+        aboutDialog(this);
+    else
+        notAvailable("关于");
+}
+
+void CAddressBookDlg::notAvailable(const char* featureUtf8)
+{
+    prompt_.message(gbk("“") + gbk(featureUtf8) + gbk("”功能尚未提供。"), gbk("提醒"), PromptIcon::Information);
+}
+
+void CAddressBookDlg::OnFrequentContacts() { notAvailable("常用联系人"); }
+void CAddressBookDlg::OnStatistics() { notAvailable("信息统计"); }
+void CAddressBookDlg::OnSettings() { notAvailable("设置"); }
+void CAddressBookDlg::OnBackup() { notAvailable("备份通讯录文件"); }
+void CAddressBookDlg::OnExport() { notAvailable("导出"); }
+void CAddressBookDlg::OnImport() { notAvailable("导入"); }
+void CAddressBookDlg::OnBusinessCard() { notAvailable("查看名片"); }
+void CAddressBookDlg::OnPhoto() { notAvailable("查看相片"); }
+void CAddressBookDlg::OnAreaLookup() { notAvailable("国内区号邮编查询"); }
+void CAddressBookDlg::OnIntlLookup() { notAvailable("国际电话代号查询"); }
+void CAddressBookDlg::OnWorldTime() { notAvailable("国际时差查询"); }
+void CAddressBookDlg::OnCalendar() { notAvailable("万年历"); }
+
+} // namespace lv::app
