@@ -1,0 +1,234 @@
+// Times the core's book operations, filters and table load, and the plain tools they
+// are compared with. One command per process, so a load starts from a process that
+// has never held a book and its RSS growth is the book's alone.
+//
+//   lorvane-bench-core load BOOK
+//   lorvane-bench-core read BOOK                        (only the file into memory)
+//   lorvane-bench-core save BOOK OUT REPS
+//   lorvane-bench-core filters BOOK KEYWORD REPS [NAME] (KEYWORD in UTF-8; NAME runs one
+//                                                        filter alone, for a profiler)
+//   lorvane-bench-core lookup TABLE REPS
+//   lorvane-bench-core spawn REPS STDOUT PROGRAM ARGS...
+
+#include "Measure.h"
+#include "SilentPrompt.h"
+
+#include "app/Finder.h"
+#include "base/FileIo.h"
+#include "base/Gbk.h"
+#include "book/ContactBook.h"
+#include "ui/grid/GridModel.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace lv::bench {
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: lorvane-bench-core load BOOK | read BOOK | save BOOK OUT REPS | filters BOOK KEYWORD REPS [NAME]"
+                         " | lookup TABLE REPS | spawn REPS STDOUT PROGRAM ARGS...\n");
+    return 2;
+}
+
+int count(const char* text)
+{
+    const int n = std::atoi(text);
+    return n > 0 ? n : 1;
+}
+
+// The main window's table as the program builds it at start, without a display.
+struct Table {
+    SilentPrompt prompt;
+    grid::GridModel grid;
+    book::ContactBook book{grid, prompt, "."};
+
+    Table() { book.Shape(); }
+
+    bool load(const std::string& path)
+    {
+        if (!book.LoadBook(path)) {
+            std::fprintf(stderr, "cannot load %s\n", path.c_str());
+            return false;
+        }
+        return true;
+    }
+};
+
+int loadCommand(const std::string& path)
+{
+    Table table;
+    const long before = rssKb();
+    const Stopwatch watch;
+    if (!table.load(path))
+        return 1;
+    const double ms = watch.ms();
+    const long after = rssKb();
+    report("load_ms", ms);
+    report("rss_kb", static_cast<long long>(after - before));
+    report("rows", static_cast<long long>(table.book.dataRowCount()));
+    return 0;
+}
+
+// Reads the file as LoadBook does before it splits the lines, to tell the cost of
+// holding the bytes in fresh memory from the cost of the rows.
+int readCommand(const std::string& path)
+{
+    FileBuffer buffer;
+    const long before = rssKb();
+    const Stopwatch watch;
+    if (!readWholeFile(path, buffer).ok()) {
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        return 1;
+    }
+    const double ms = watch.ms();
+    const long after = rssKb();
+    report("read_ms", ms);
+    report("rss_kb", static_cast<long long>(after - before));
+    return 0;
+}
+
+int saveCommand(const std::string& path, const std::string& out, int reps)
+{
+    Table table;
+    if (!table.load(path))
+        return 1;
+    for (int i = 0; i < reps; ++i) {
+        const Stopwatch watch;
+        if (!table.book.SaveBook(out)) {
+            std::fprintf(stderr, "cannot save %s\n", out.c_str());
+            return 1;
+        }
+        report("save_ms", watch.ms());
+    }
+    return 0;
+}
+
+int filtersCommand(const std::string& path, const std::string& keywordUtf8, int reps, const std::string& only)
+{
+    Table table;
+    if (!table.load(path))
+        return 1;
+    book::ContactBook& book = table.book;
+    grid::GridModel& grid = table.grid;
+    // The default group list; item 2 is 朋友.
+    book.setGroupBox({{gbk("所有人"), 0}, {gbk("同学"), 0}, {gbk("朋友"), 0}, {gbk("同事"), 0},
+                      {gbk("家庭"), 0}, {gbk("亲戚"), 0}});
+    find::Finder finder(book);
+    const std::string keyword = toGbk(keywordUtf8);
+    const std::string surname = gbk("张");
+
+    struct Case {
+        const char* name;
+        int group;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"keyword", 0, [&] { (void)finder.KeywordSearch(keyword); }},
+        {"group", 2, [&] { finder.ApplyGroupFilter(); }},
+        {"index", 0, [&] { finder.IndexFilter(0, surname); }},
+        {"letter", 0, [&] { finder.FilterByLetter('Z'); }},
+        {"initials", 0, [&] { finder.InitialsFilter("w"); }},
+    };
+    // Rounds visit every filter in turn, so a slow phase of the machine touches all.
+    for (int i = 0; i < reps; ++i) {
+        for (const Case& c : cases) {
+            if (!only.empty() && only != c.name)
+                continue;
+            // Each filter starts from the full list as the window last laid it out.
+            finder.ShowEveryone();
+            (void)grid.totalHeight();
+            book.setGroupSelection(c.group);
+            const Stopwatch watch;
+            c.run();
+            const double ms = watch.ms();
+            report((std::string(c.name) + "_ms").c_str(), ms);
+            if (i == 0) {
+                int shown = 0;
+                for (int r = 1; r <= book.dataRowCount(); ++r)
+                    shown += book.isRowVisible(r) ? 1 : 0;
+                report((std::string(c.name) + "_shown").c_str(), static_cast<long long>(shown));
+            }
+        }
+    }
+    report("rows", static_cast<long long>(book.dataRowCount()));
+    return 0;
+}
+
+int lookupCommand(const std::string& path, int reps)
+{
+    SilentPrompt prompt;
+    for (int i = 0; i < reps; ++i) {
+        grid::GridModel grid(1, 3, 1, 0);
+        const Stopwatch watch;
+        if (!grid.LoadFromFile(path, prompt)) {
+            std::fprintf(stderr, "cannot load %s\n", path.c_str());
+            return 1;
+        }
+        report("lookup_ms", watch.ms());
+        if (i == 0)
+            report("rows", static_cast<long long>(grid.GetRowCount() - 1));
+    }
+    return 0;
+}
+
+// Times a whole run of another program, start-up included, as a user would meet it.
+int spawnCommand(int reps, const char* stdoutPath, char** argv)
+{
+    for (int i = 0; i < reps; ++i) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const Stopwatch watch;
+        pid_t pid = 0;
+        const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (error != 0) {
+            std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(error));
+            return 1;
+        }
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "%s failed\n", argv[0]);
+            return 1;
+        }
+        report("spawn_ms", watch.ms());
+    }
+    return 0;
+}
+
+} // namespace
+} // namespace lv::bench
+
+int main(int argc, char** argv)
+{
+    using namespace lv::bench;
+    if (argc < 2)
+        return usage();
+    const std::string command = argv[1];
+    if (command == "load" && argc == 3)
+        return loadCommand(argv[2]);
+    if (command == "read" && argc == 3)
+        return readCommand(argv[2]);
+    if (command == "save" && argc == 5)
+        return saveCommand(argv[2], argv[3], count(argv[4]));
+    if (command == "filters" && (argc == 5 || argc == 6))
+        return filtersCommand(argv[2], argv[3], count(argv[4]), argc == 6 ? argv[5] : "");
+    if (command == "lookup" && argc == 4)
+        return lookupCommand(argv[2], count(argv[3]));
+    if (command == "spawn" && argc >= 5)
+        return spawnCommand(count(argv[2]), argv[3], argv + 4);
+    return usage();
+}
