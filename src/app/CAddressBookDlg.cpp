@@ -8,6 +8,7 @@
 #include "ui/CFlatButton.h"
 #include "ui/CIconButton.h"
 #include "ui/CStatusLamp.h"
+#include "ui/Fonts.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QComboBox>
@@ -22,6 +23,8 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace lv::app {
 
@@ -66,6 +69,26 @@ ui::ImageList groupIconList()
         list.images.push_back(QIcon(QStringLiteral(":/app/group%1.svg").arg(i, 2, 10, QLatin1Char('0'))).pixmap(16, 16));
     return list;
 }
+
+// Measures grid text rounded up to whole pixels. The grid's own measurer rounds to the
+// nearest pixel while its painter elides on the exact advance, so a fitted column cut
+// its widest text: "12" measured 13 pixels and needed 13.2. Drop this once the grid's
+// measurer rounds up.
+class RoundingUpMeasurer : public grid::TextMeasurer {
+public:
+    grid::TextSize measure(std::string_view gbk, const grid::FontDesc& font) const override
+    {
+        auto& slot = metrics_[Key{font.face, font.height, font.weight, font.italic}];
+        if (!slot)
+            slot = std::make_unique<QFontMetricsF>(ui::toQFont(font));
+        return {static_cast<int>(std::ceil(slot->horizontalAdvance(gbkToQString(gbk)))),
+                static_cast<int>(std::ceil(slot->height()))};
+    }
+
+private:
+    using Key = std::tuple<std::string, int, int, bool>;
+    mutable std::map<Key, std::unique_ptr<QFontMetricsF>> metrics_;
+};
 
 } // namespace
 
@@ -261,6 +284,8 @@ void CAddressBookDlg::buildClient()
     frameAround(left, clientWidth - kMargin, bandTop, kTopBandHeight, kWiden, "searchFrame");
 
     grid_ = new ui::CGridCtrl(client_);
+    measurer_ = std::make_unique<RoundingUpMeasurer>();
+    grid_->model().SetTextMeasurer(measurer_.get());
     place(grid_, kMargin, gridTop, clientWidth - 2 * kMargin, kGridDesignHeight, kWiden | kHeighten);
 
     const int letterY = bottomTop + (kBottomBandHeight - kControlHeight) / 2;
@@ -305,8 +330,21 @@ void CAddressBookDlg::buildBalloonTips()
         QStringLiteral("请输入索引值，主列表会即时显示出索引结果"),
     };
     QLineEdit* const edits[] = {initialsEdit_, searchEdit_, indexEdit_};
-    for (std::size_t i = 0; i < 3; ++i)
+    // Characters 30 high leave room for four of them on a line of a balloon 200 wide, so
+    // the balloon grows downwards until the longest sentence fits inside its ellipse.
+    const QFontMetrics fm(balloon_->font());
+    int height = ui::CBalloonTip::kDefaultHeight;
+    for (std::size_t i = 0; i < 3; ++i) {
         balloon_->addTool(edits[i], tips[i], QColor(255, 0, 0));
+        for (;;) {
+            const QRectF area = balloon_->textRect();
+            const QRect needed = fm.boundingRect(QRect(0, 0, static_cast<int>(area.width()), 10000),
+                                                 Qt::AlignCenter | Qt::TextWordWrap, tips[i]);
+            if (needed.height() <= area.height())
+                break;
+            balloon_->setBalloonHeight(height += 10);
+        }
+    }
 }
 
 void CAddressBookDlg::buildStatusBar()
@@ -361,7 +399,11 @@ void CAddressBookDlg::loadBook()
 void CAddressBookDlg::showStatus()
 {
     panes_[0]->setText(gbkToQString(book_->pane0()));
-    panes_[1]->setText(gbkToQString(book_->recordCountText()));
+    // Pane 1 is 130 wide, yet a group's count ("总共30条记录  朋友组有6人") needs more: it
+    // takes what it needs from the clock's pane, which has room to spare.
+    const QString count = gbkToQString(book_->recordCountText());
+    panes_[1]->setText(count);
+    panes_[1]->setFixedWidth(std::max(kPaneWidths[1], panes_[1]->fontMetrics().horizontalAdvance(count) + 12));
     lamp_->set(static_cast<int>(book_->lamp()), ui::CStatusLamp::kDark);
 }
 
