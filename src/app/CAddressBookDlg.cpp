@@ -186,7 +186,6 @@ void CAddressBookDlg::buildClient()
         b->setObjectName(QString::fromLatin1(name));
         b->setIcons(QString::fromLatin1(picture));
         b->setToolTip(tip);
-        b->setFocusPolicy(Qt::TabFocus);
         return b;
     };
 
@@ -296,7 +295,6 @@ void CAddressBookDlg::buildClient()
         const QString text = i < 23 ? QString(QLatin1Char(kLetters[i])) : QStringLiteral("全");
         auto* b = new ui::CFlatButton(text, client_);
         b->setObjectName(i < 23 ? QStringLiteral("letter%1").arg(text) : QStringLiteral("letterAll"));
-        b->setFocusPolicy(Qt::TabFocus);
         place(b, x, letterY, letterWidth, kControlHeight, kMoveDown);
         letterButtons_[static_cast<std::size_t>(i)] = b;
         x += letterWidth;

@@ -1,5 +1,6 @@
 #include "app/CAddressBookDlg.h"
 #include "app/CDialDlg.h"
+#include "app/CHelpWindow.h"
 #include "base/Gbk.h"
 #include "book/Settings.h"
 #include "platform/QtPrompt.h"
@@ -11,6 +12,7 @@
 #include "ui/CIconButton.h"
 #include "ui/CStatusLamp.h"
 #include "ui/grid/CGridCtrl.h"
+#include "ui/grid/CViewPrintPreview.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -680,6 +682,28 @@ TEST_F(MainWindowTest, GroupEmailWritesToTheChosenGroup)
     EXPECT_EQ(prompt.shown[1].text, "mailto:lu@example.com");
     EXPECT_EQ(prompt.shown[2].kind, Kind::Message);
     EXPECT_EQ(prompt.shown[2].text, "家庭 组没有任何email信息，不能发送群组email!");
+}
+
+TEST_F(MainWindowTest, HelpAndPrintPreviewOpenTheirWindows)
+{
+    writeSampleBook();
+    open();
+    child<QAction>("menu32793")->trigger(); // (&U)如何使用......
+    CHelpWindow* help = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* h = qobject_cast<CHelpWindow*>(w); h && h->isVisible())
+            help = h;
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->pageTitle().isEmpty());
+    help->hide();
+
+    child<QAction>("menu32775")->trigger(); // 打印(&P)
+    ui::CViewPrintPreview* preview = ui::CViewPrintPreview::current();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    preview->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }));
+    EXPECT_TRUE(prompt.shown.empty());
 }
 
 TEST_F(MainWindowTest, HideNeverLosesTheWindow)
