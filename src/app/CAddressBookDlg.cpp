@@ -81,8 +81,13 @@ public:
         auto& slot = metrics_[Key{font.face, font.height, font.weight, font.italic}];
         if (!slot)
             slot = std::make_unique<QFontMetricsF>(ui::toQFont(font));
-        return {static_cast<int>(std::ceil(slot->horizontalAdvance(gbkToQString(gbk)))),
-                static_cast<int>(std::ceil(slot->height()))};
+        // Numbers, addresses and e-mail are mostly ASCII, which needs no decoding.
+        bool ascii = true;
+        for (unsigned char c : gbk)
+            ascii = ascii && c < 0x80;
+        const QString text =
+            ascii ? QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size())) : gbkToQString(gbk);
+        return {static_cast<int>(std::ceil(slot->horizontalAdvance(text))), static_cast<int>(std::ceil(slot->height()))};
     }
 
 private:
@@ -116,12 +121,12 @@ CAddressBookDlg::CAddressBookDlg(std::string programDirectory, Prompt& prompt, s
     buildToolBar();
     buildStatusBar();
 
-    connect(&clockTimer_, &QTimer::timeout, this,
-            [this] { panes_[4]->setText(QTime::currentTime().toString(QStringLiteral(" hh:mm:ss"))); });
+    const auto showClock = [this] { panes_[4]->setText(QTime::currentTime().toString(QStringLiteral(" hh:mm:ss"))); };
+    showClock();
+    connect(&clockTimer_, &QTimer::timeout, this, showClock);
     clockTimer_.start(1000);
     connect(&blinkTimer_, &QTimer::timeout, this, [this] { lamp_->flash(200); });
     blinkTimer_.start(1000);
-    panes_[4]->setText(QTime::currentTime().toString(QStringLiteral(" hh:mm:ss")));
 
     book_->onStatusChanged = [this] { showStatus(); };
     book_->onGroupBoxChanged = [this] { syncGroupBox(); };

@@ -11,7 +11,6 @@
 #include "ui/grid/ImageList.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QSize>
 #include <QTimer>
 

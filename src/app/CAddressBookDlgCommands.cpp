@@ -7,12 +7,10 @@
 #include "app/CHelpWindow.h"
 #include "base/Gbk.h"
 #include "base/Prompt.h"
-#include "platform/QtPrompt.h"
 #include "ui/BCMenu.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QCloseEvent>
-#include <QDialog>
 #include <QLabel>
 #include <QSystemTrayIcon>
 
