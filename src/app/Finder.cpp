@@ -6,10 +6,12 @@
 #include "base/Text.h"
 #include "book/ContactBook.h"
 
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace lv::find {
 
@@ -25,6 +27,13 @@ public:
     explicit GroupChoice(const book::ContactBook& book)
         : all_(book.groupSelection() <= 0), name_(book.selectedGroupName()), trimmed_(text::trimBlanks(name_))
     {
+        // A member's group cell holds the name's bytes as they are unless letter case
+        // could differ; then every line lacking them is out at once.
+        bool letters = false;
+        for (std::size_t i = 0; i < trimmed_.size(); i += text::charLength(trimmed_, i))
+            letters = letters || std::isalpha(static_cast<unsigned char>(trimmed_[i]));
+        if (!all_ && !trimmed_.empty() && !letters)
+            book.grid().rowsMayHold(trimmed_, mayHold_);
     }
     GroupChoice(const GroupChoice&) = delete;
     GroupChoice& operator=(const GroupChoice&) = delete;
@@ -35,13 +44,18 @@ public:
     // Reads the row's group cell only when a group is chosen.
     bool admitsRow(const grid::GridModel& grid, int row) const
     {
-        return all_ || book::isMemberFolded(grid.cellText(row, book::kColGroup), trimmed_);
+        if (all_)
+            return true;
+        if (!mayHold_.empty() && !mayHold_[static_cast<std::size_t>(row)])
+            return false;
+        return book::isMemberFolded(grid.cellText(row, book::kColGroup), trimmed_);
     }
 
 private:
     bool all_;
     std::string name_;
     std::string_view trimmed_; // views name_
+    std::vector<std::uint8_t> mayHold_;
 };
 
 // Holds back the grid's layout notice while a filter changes up to a million row
@@ -183,8 +197,14 @@ bool Finder::KeywordSearch(std::string_view searchText)
     }
     const GroupChoice group(book_);
     const grid::GridModel& grid = book_.grid();
+    // A row whose loaded line lacks the keyword holds it in no cell; only the rest
+    // are looked at cell by cell.
+    std::vector<std::uint8_t> mayHold;
+    grid.rowsMayHold(key, mayHold);
     std::string_view cells[kFieldCount];
     const Outcome out = showWhere(book_, [&](int r) {
+        if (!mayHold[static_cast<std::size_t>(r)])
+            return false;
         grid.cellTexts(r, book::kColName, kFieldCount, cells);
         return group.admits(cells[book::kColGroup - book::kColName]) && anyCellContains(cells, key);
     });

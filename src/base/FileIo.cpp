@@ -6,12 +6,64 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace lv {
+
+void FileBufferDeleter::operator()(char* bytes) const
+{
+    if (mappedBytes)
+        ::munmap(bytes, mappedBytes);
+    else
+        delete[] bytes;
+}
+
+namespace {
+
+constexpr std::size_t kMappedFrom = std::size_t{4} << 20;
+
+// Returns memory for a buffer of capacity bytes. A big book is read into a mapping of
+// its own whose pages are all made present at once: faulting in 100 MB of fresh pages
+// one by one costs more than reading the file itself. The file is copied rather than
+// mapped, so a program that rewrites it in place cannot change the contacts in memory.
+std::unique_ptr<char[], FileBufferDeleter> allocateBuffer(std::size_t capacity)
+{
+    if (capacity >= kMappedFrom) {
+        void* p = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                         -1, 0);
+        if (p != MAP_FAILED)
+            return {static_cast<char*>(p), FileBufferDeleter{capacity}};
+    }
+    return {new char[capacity], FileBufferDeleter{}};
+}
+
+} // namespace
+
+void* allocatePopulated(std::size_t bytes)
+{
+    if (bytes >= kMappedFrom) {
+        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        return p;
+    }
+    return ::operator new(bytes);
+}
+
+void releasePopulated(void* block, std::size_t bytes)
+{
+    if (!block)
+        return;
+    if (bytes >= kMappedFrom)
+        ::munmap(block, bytes);
+    else
+        ::operator delete(block);
+}
 
 FileResult readWholeFile(const std::string& path, FileBuffer& out)
 {
@@ -30,12 +82,12 @@ FileResult readWholeFile(const std::string& path, FileBuffer& out)
     }
     // The size is only a hint: the file may be a pipe or may grow while we read.
     std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
-    std::unique_ptr<char[]> buffer(new char[capacity]);
+    auto buffer = allocateBuffer(capacity);
     std::size_t size = 0;
     for (;;) {
         if (size == capacity) {
             const std::size_t bigger = capacity * 2;
-            std::unique_ptr<char[]> grown(new char[bigger]);
+            auto grown = allocateBuffer(bigger);
             std::memcpy(grown.get(), buffer.get(), size);
             buffer = std::move(grown);
             capacity = bigger;

@@ -11,9 +11,35 @@ namespace lv {
 
 class Prompt;
 
+// Returns bytes of fresh memory whose pages are all present; large blocks come from a
+// mapping of their own, which populating in one call makes far cheaper to first touch
+// than faulting page by page. Free with releasePopulated and the same size.
+void* allocatePopulated(std::size_t bytes);
+void releasePopulated(void* block, std::size_t bytes);
+
+// An allocator for big arrays filled right after they are made (a book's rows).
+template <typename T>
+struct PopulatedAllocator {
+    using value_type = T;
+    PopulatedAllocator() = default;
+    template <typename U>
+    PopulatedAllocator(const PopulatedAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(allocatePopulated(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { releasePopulated(p, n * sizeof(T)); }
+    friend bool operator==(const PopulatedAllocator&, const PopulatedAllocator&) { return true; }
+};
+
+// Frees a file buffer: large ones are mappings of their own, small ones plain arrays.
+struct FileBufferDeleter {
+    std::size_t mappedBytes = 0;
+    void operator()(char* bytes) const;
+};
+
 // The bytes of a file read in one piece; no terminating zero is added.
 struct FileBuffer {
-    std::unique_ptr<char[]> bytes;
+    std::unique_ptr<char[], FileBufferDeleter> bytes;
     std::size_t size = 0;
     std::string_view view() const { return {bytes.get(), size}; }
 };

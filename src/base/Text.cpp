@@ -3,6 +3,10 @@
 #include <climits>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lv::text {
 
 namespace {
@@ -78,26 +82,61 @@ bool equalsNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
+std::size_t findBytes(std::string_view hay, std::string_view needle)
+{
+    const std::size_t n = needle.size();
+    if (n == 0)
+        return 0;
+    if (n > hay.size())
+        return std::string_view::npos;
+    if (n == 1) {
+        const void* hit = std::memchr(hay.data(), needle[0], hay.size());
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data()) : std::string_view::npos;
+    }
+    const char* const base = hay.data();
+    const std::size_t last = hay.size() - n; // the last possible start
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen starts at a time: a start is a candidate when both the first and the
+    // last byte of the needle are in place. In GBK text a lead byte alone is common;
+    // the pair rarely is, so few candidates reach the full comparison.
+    const __m128i first = _mm_set1_epi8(needle.front());
+    const __m128i tail = _mm_set1_epi8(needle.back());
+    for (; i + 16 <= last + 1; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i + n - 1));
+        unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, tail))));
+        while (mask) {
+            const int bit = __builtin_ctz(mask);
+            if (std::memcmp(base + i + static_cast<std::size_t>(bit) + 1, needle.data() + 1, n - 2) == 0)
+                return i + static_cast<std::size_t>(bit);
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i <= last; ++i)
+        if (base[i] == needle.front() && std::memcmp(base + i + 1, needle.data() + 1, n - 1) == 0)
+            return i;
+    return std::string_view::npos;
+}
+
 std::size_t findAtBoundary(std::string_view hay, std::string_view needle)
 {
     if (needle.empty())
         return 0;
-    if (needle.size() > hay.size())
-        return std::string_view::npos;
-    const char first = needle.front();
-    const std::size_t lastStart = hay.size() - needle.size();
-    // Walk character by character only between candidate hits: memchr finds the
-    // candidates, and the walk tells whether a candidate sits on a boundary.
+    // Whole matches come from the fast search; a match that starts inside a
+    // double-byte character is skipped by walking the characters up to it.
     std::size_t boundary = 0;
     std::size_t from = 0;
-    while (from <= lastStart) {
-        const void* hit = std::memchr(hay.data() + from, first, lastStart - from + 1);
-        if (!hit)
+    while (from + needle.size() <= hay.size()) {
+        const std::size_t hit = findBytes(hay.substr(from), needle);
+        if (hit == std::string_view::npos)
             return std::string_view::npos;
-        const std::size_t pos = static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
+        const std::size_t pos = from + hit;
         while (boundary < pos)
             boundary += charLength(hay, boundary);
-        if (boundary == pos && std::memcmp(hay.data() + pos, needle.data(), needle.size()) == 0)
+        if (boundary == pos)
             return pos;
         from = pos + 1;
     }

@@ -33,6 +33,10 @@ std::string toLowerAscii(std::string_view s);
 // Returns true when both texts are equal with ASCII letters folded to one case.
 bool equalsNoCase(std::string_view a, std::string_view b);
 
+// Returns the byte offset of the first occurrence of needle in hay, byte for byte and
+// wherever it starts, or npos. An empty needle is found at 0.
+std::size_t findBytes(std::string_view hay, std::string_view needle);
+
 // Returns the byte offset of the first occurrence of needle in hay that starts at a
 // character boundary of hay, or npos. An empty needle is found at 0.
 std::size_t findAtBoundary(std::string_view hay, std::string_view needle);

@@ -473,3 +473,33 @@ TEST_F(TextGrid, ClearingEmptiesOnlySelectedEditableCells)
 
 } // namespace
 } // namespace lv::grid
+
+namespace lv::grid {
+namespace {
+
+TEST(GridModelSearch, RowsMayHoldFollowsTheirLinesWhereverTheyMoved)
+{
+    GridModel grid(1, 4, 1, 1);
+    grid.AppendLines(bufferOf("alpha,one\nbeta,two\ngamma,three\ndelta,one\n"), 1, 1);
+    grid.AppendLines(bufferOf("epsilon,one\nzeta,six\n"), 1, 1);
+    std::vector<std::uint8_t> may;
+    grid.rowsMayHold("one", may);
+    // The title row is no loaded line, so it may hold anything.
+    EXPECT_EQ(may, (std::vector<std::uint8_t>{1, 1, 0, 0, 1, 1, 0}));
+
+    // Inserted, deleted and edited rows leave the others judged by their own lines.
+    grid.InsertRow("x", 1);
+    grid.SetCellText(1, 1, "no match");
+    grid.DeleteRow(3);
+    grid.InsertRow("y", 2);
+    grid.rowsMayHold("one", may);
+    // rows: title, edited, "y" (empty, kept aside), alpha, gamma, delta, epsilon, zeta
+    EXPECT_EQ(may, (std::vector<std::uint8_t>{1, 1, 1, 1, 0, 1, 1, 0}));
+
+    // A needle that spans two lines is in neither.
+    grid.rowsMayHold("one\nbeta", may);
+    EXPECT_EQ(may[3], 0);
+}
+
+} // namespace
+} // namespace lv::grid

@@ -143,4 +143,28 @@ TEST(TextTest, LeadingIntReadsLikeAtoi)
     }
 }
 
+TEST(TextTest, FindBytesAcrossBlocksAndAtTheEnds)
+{
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+    struct Case {
+        std::string hay;
+        std::string needle;
+        std::size_t at;
+    };
+    const Case cases[] = {
+        {alphabet, "a", 0},
+        {alphabet, "89", 34},
+        {alphabet, "opq", 14},                     // straddles the first 16-byte block
+        {alphabet, "6789", 32},                    // ends at the last byte
+        {alphabet, "6780", npos},
+        {std::string(40, 'x') + "xyx", "xyx", 40}, // first and last bytes everywhere, middle once
+        {std::string(40, 'x'), "xyx", npos},
+        {"ab", "abc", npos},
+        {"abc", "abc", 0},
+        {"", "", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(findBytes(c.hay, c.needle), c.at) << c.hay << " / " << c.needle;
+}
+
 } // namespace

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <optional>
 
+
 namespace lv::grid {
 
 using namespace detail;
+
 
 // --- construction -------------------------------------------------------------------
 
@@ -357,50 +359,65 @@ int GridModel::appendLines(FileBuffer buffer, std::size_t from, int firstColumn,
     const char* const end = begin + buffer.size;
     const char* p = begin + std::min(from, buffer.size);
 
-    std::size_t lines = 0;
-    for (const char* q = p; q < end; ++lines) {
-        const void* lf = std::memchr(q, '\n', static_cast<std::size_t>(end - q));
-        q = lf ? static_cast<const char*>(lf) + 1 : end;
-    }
-    if (lines == 0)
+    if (p == end)
         return 0;
 
     const int first = GetRowCount();
     const int numberedHeight = lineHeight(first, 0);
     const int emptyHeight = defaults_[0].height;
-    rows_.reserve(rows_.size() + lines);
-    for (auto& col : cols_) {
-        planeInsert<std::uint8_t>(col.state, first, static_cast<int>(lines), 0);
-        planeInsert<std::int32_t>(col.image, first, static_cast<int>(lines), -1);
-        planeInsert<std::int32_t>(col.data, first, static_cast<int>(lines), 0);
+    // One pass over the bytes: reserve from the line length of a sample, so the rows
+    // are rarely moved while they are appended.
+    {
+        const std::size_t sample = std::min<std::size_t>(static_cast<std::size_t>(end - p), 1 << 16);
+        const std::size_t sampleLines = static_cast<std::size_t>(std::count(p, p + sample, '\n')) + 1;
+        const std::size_t estimate = static_cast<std::size_t>(end - p) / (sample / sampleLines + 1) * 21 / 20 + 16;
+        rows_.reserve(rows_.size() + estimate);
     }
 
-    long long number = numberFrom;
+    // The running numbers count up as decimal digits, like an odometer.
+    char digits[kKeyCapacity_ + 1];
+    std::size_t digitCount = 0;
+    if (numberFrom > 0)
+        digitCount = static_cast<std::size_t>(std::snprintf(digits, sizeof digits, "%d", numberFrom));
+
+    ByteScanner scanner(p, end, '\n');
     while (p < end) {
-        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-        const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
+        const char* lf = scanner.next();
+        const char* lineEnd = lf ? lf : end;
         const char* next = lf ? lineEnd + 1 : end;
         // A line read in text mode loses the CR of its CR LF ending.
         if (lf && lineEnd > p && lineEnd[-1] == '\r')
             --lineEnd;
 
-        Row row;
+        Row& row = rows_.emplace_back();
         row.line = p;
         row.lineLength = static_cast<std::uint32_t>(lineEnd - p);
         if (numberFrom > 0) {
-            char digits[24];
-            const int n = std::snprintf(digits, sizeof digits, "%lld", number++);
-            row.keyLength = static_cast<std::uint8_t>(n);
-            std::memcpy(row.key, digits, static_cast<std::size_t>(n));
+            row.keyLength = static_cast<std::uint8_t>(digitCount);
+            std::memcpy(row.key, digits, digitCount);
             row.height = static_cast<std::uint32_t>(numberedHeight);
+            std::size_t i = digitCount;
+            while (i > 0 && digits[i - 1] == '9')
+                digits[--i] = '0';
+            if (i > 0) {
+                ++digits[i - 1];
+            } else if (digitCount < kKeyCapacity_) {
+                std::memmove(digits + 1, digits, digitCount++);
+                digits[0] = '1';
+            }
         } else if (firstColumn == 0) {
             const bool emptyFirst = row.lineLength == 0 || *p == ',';
             row.height = static_cast<std::uint32_t>(emptyFirst ? emptyHeight : numberedHeight);
         } else {
             row.height = static_cast<std::uint32_t>(emptyHeight);
         }
-        rows_.push_back(row);
         p = next;
+    }
+    const std::size_t lines = rows_.size() - static_cast<std::size_t>(first);
+    for (auto& col : cols_) {
+        planeInsert<std::uint8_t>(col.state, first, static_cast<int>(lines), 0);
+        planeInsert<std::int32_t>(col.image, first, static_cast<int>(lines), -1);
+        planeInsert<std::int32_t>(col.data, first, static_cast<int>(lines), 0);
     }
     baseRows_ += lines;
     buffers_.push_back(std::move(buffer));

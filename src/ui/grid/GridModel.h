@@ -152,6 +152,12 @@ public:
     // a loaded line once instead of once per cell.
     void cellTexts(int row, int first, int count, std::string_view* out) const;
 
+    // Marks in out, one entry per row, the rows that may hold needle in a cell: a row
+    // kept as a line of a loaded file is marked only when that line holds the needle
+    // byte for byte (then some cell may); every other row is marked. One search over
+    // each loaded file instead of one per row.
+    void rowsMayHold(std::string_view needle, std::vector<std::uint8_t>& out) const;
+
     bool SetCellItem(const CellItem& item);
     // Fills item with the attributes of (item.row, item.col) named by its mask.
     bool GetCellItem(CellItem& item) const;
@@ -336,6 +342,8 @@ private:
         std::vector<std::int32_t> image;
         std::vector<std::int32_t> data;
     };
+    // Rows of a big book are appended in one go right after the array is made.
+    using RowVector = std::vector<Row, PopulatedAllocator<Row>>;
     class Positions;
 
     int appendLines(FileBuffer buffer, std::size_t from, int firstColumn, int numberFrom);
@@ -352,7 +360,7 @@ private:
     void markCellModified(int row, int col);
     void layoutChanged();
 
-    std::vector<Row> rows_;
+    RowVector rows_;
     std::vector<Column> cols_;
     std::vector<std::unique_ptr<RowEdit>> edits_;
     std::vector<std::uint32_t> freeEdits_;

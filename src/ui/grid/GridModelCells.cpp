@@ -23,14 +23,15 @@ std::string_view GridModel::baseField(const Row& r, int col) const
         return {};
     const char* p = r.line;
     const char* const end = r.line + r.lineLength;
-    for (int f = 0; f < field; ++f) {
-        const void* comma = std::memchr(p, ',', static_cast<std::size_t>(end - p));
-        if (!comma)
+    ByteScanner commas(p, end, ',');
+    if (field > 0) {
+        const char* before = commas.skipThenNext(field - 1);
+        if (!before)
             return {};
-        p = static_cast<const char*>(comma) + 1;
+        p = before + 1;
     }
-    const void* comma = std::memchr(p, ',', static_cast<std::size_t>(end - p));
-    const char* fieldEnd = comma ? static_cast<const char*>(comma) : end;
+    const char* comma = commas.next();
+    const char* fieldEnd = comma ? comma : end;
     return {p, static_cast<std::size_t>(fieldEnd - p)};
 }
 
@@ -81,9 +82,10 @@ void GridModel::cellTexts(int row, int first, int count, std::string_view* out) 
     }
     const char* p = r.line;
     const char* const end = r.line + r.lineLength;
+    ByteScanner commas(p, end, ',');
     for (int field = 0; field <= lastField; ++field) {
-        const void* comma = std::memchr(p, ',', static_cast<std::size_t>(end - p));
-        const char* fieldEnd = comma ? static_cast<const char*>(comma) : end;
+        const char* comma = commas.next();
+        const char* fieldEnd = comma ? comma : end;
         if (slotOfField[field] >= 0)
             out[slotOfField[field]] = {p, static_cast<std::size_t>(fieldEnd - p)};
         if (!comma)
@@ -92,6 +94,61 @@ void GridModel::cellTexts(int row, int first, int count, std::string_view* out) 
     }
     if (first == 0 && count > 0 && r.keyLength != kNoKey_)
         out[0] = {r.key, r.keyLength};
+}
+
+void GridModel::rowsMayHold(std::string_view needle, std::vector<std::uint8_t>& out) const
+{
+    out.assign(rows_.size(), 0);
+    // The first hit of each line, per loaded file, in file order.
+    struct Hits {
+        const char* begin;
+        const char* end;
+        std::vector<const char*> at;
+    };
+    std::vector<Hits> files;
+    for (const auto& buffer : buffers_) {
+        Hits hits{buffer.bytes.get(), buffer.bytes.get() + buffer.size, {}};
+        const std::string_view all = buffer.view();
+        std::size_t from = 0;
+        while (from < all.size()) {
+            const std::size_t hit = text::findBytes(all.substr(from), needle);
+            if (hit == std::string_view::npos)
+                break;
+            hits.at.push_back(hits.begin + from + hit);
+            const std::size_t lf = all.find('\n', from + hit);
+            if (lf == std::string_view::npos)
+                break;
+            from = lf + 1;
+        }
+        files.push_back(std::move(hits));
+    }
+
+    std::size_t file = 0;
+    std::size_t cursor = 0;
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        const Row& row = rows_[r];
+        if (!row.line) {
+            out[r] = 1;
+            continue;
+        }
+        if (file >= files.size() || row.line < files[file].begin || row.line >= files[file].end) {
+            file = 0;
+            while (file < files.size() && (row.line < files[file].begin || row.line >= files[file].end))
+                ++file;
+            if (file == files.size()) {
+                out[r] = 1;
+                continue;
+            }
+            cursor = 0;
+        }
+        const std::vector<const char*>& at = files[file].at;
+        // Rows mostly follow the file's order; after a move the cursor starts again.
+        if (cursor > 0 && at[cursor - 1] >= row.line)
+            cursor = static_cast<std::size_t>(std::lower_bound(at.begin(), at.end(), row.line) - at.begin());
+        while (cursor < at.size() && at[cursor] < row.line)
+            ++cursor;
+        out[r] = cursor < at.size() && at[cursor] + needle.size() <= row.line + row.lineLength;
+    }
 }
 
 GridModel::RowEdit& GridModel::materialize(int row)

@@ -4,9 +4,96 @@
 
 #include "ui/grid/GridModel.h"
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lv::grid::detail {
+
+// Finds the places of one byte value in a range, in order: the line feeds of a file,
+// the commas of a line. One pass over 16-byte blocks with a bit mask of their hits
+// beats a memchr call per hit, whose start-up cost is paid millions of times.
+class ByteScanner {
+public:
+    ByteScanner(const char* begin, const char* end, char byte) : block_(begin), end_(end), byte_(byte) {}
+
+    // Returns the place of the byte after skipping n of them, or null when there are
+    // not that many; whole blocks are skipped by counting their hits.
+    const char* skipThenNext(int n)
+    {
+        for (;;) {
+            const int hits = bitCount(mask_);
+            if (n < hits) {
+                for (; n > 0; --n)
+                    mask_ &= mask_ - 1;
+                return next();
+            }
+            n -= hits;
+            mask_ = 0;
+            if (block_ >= end_)
+                return nullptr;
+            mask_ = scan(block_);
+            block_ += kBlock;
+        }
+    }
+
+    // Returns the next place of the byte, or null when there is none.
+    const char* next()
+    {
+        for (;;) {
+            if (mask_) {
+                const int bit = __builtin_ctz(mask_);
+                mask_ &= mask_ - 1;
+                return block_ - kBlock + bit;
+            }
+            if (block_ >= end_)
+                return nullptr;
+            mask_ = scan(block_);
+            block_ += kBlock;
+        }
+    }
+
+private:
+    static constexpr int kBlock = 16;
+
+    // Counts the set bits of a 16-bit block mask by table: the baseline x86-64 target
+    // has no population-count instruction, and the library fallback is a call.
+    static int bitCount(unsigned mask)
+    {
+        static constexpr auto kBits = [] {
+            std::array<unsigned char, 256> bits{};
+            for (int i = 0; i < 256; ++i)
+                bits[static_cast<std::size_t>(i)] = static_cast<unsigned char>((i & 1) + bits[static_cast<std::size_t>(i / 2)]);
+            return bits;
+        }();
+        return kBits[mask & 0xFF] + kBits[(mask >> 8) & 0xFF];
+    }
+
+    unsigned scan(const char* at) const
+    {
+        const std::size_t left = static_cast<std::size_t>(end_ - at);
+#if defined(__SSE2__)
+        if (left >= kBlock) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte_))));
+        }
+#endif
+        unsigned mask = 0;
+        for (std::size_t i = 0; i < left && i < kBlock; ++i)
+            if (at[i] == byte_)
+                mask |= 1u << i;
+        return mask;
+    }
+
+    const char* block_;
+    const char* end_;
+    char byte_;
+    unsigned mask_ = 0;
+};
 
 // Only these state bits are stored; the others follow from position, focus and selection.
 inline constexpr std::uint32_t kStoredStateBits = kStateDropHighlighted | kStateReadOnly | kStateModified;
@@ -53,17 +140,7 @@ class GridModel::Positions {
 public:
     void markStale() { stale_ = true; }
 
-    void update(const std::vector<Row>& rows, int row, long long delta)
-    {
-        if (stale_ || tree_.size() != rows.size() + 1) {
-            stale_ = true;
-            return;
-        }
-        for (std::size_t i = static_cast<std::size_t>(row) + 1; i < tree_.size(); i += i & (~i + 1))
-            tree_[i] += delta;
-    }
-
-    long long prefix(const std::vector<Row>& rows, int count)
+    long long prefix(const RowVector& rows, int count)
     {
         refresh(rows);
         long long sum = 0;
@@ -73,7 +150,7 @@ public:
     }
 
     // Returns the number of leading rows whose heights sum to at most y.
-    int rowsWithin(const std::vector<Row>& rows, long long y)
+    int rowsWithin(const RowVector& rows, long long y)
     {
         refresh(rows);
         std::size_t pos = 0;
@@ -90,7 +167,7 @@ public:
     }
 
 private:
-    void refresh(const std::vector<Row>& rows)
+    void refresh(const RowVector& rows)
     {
         if (!stale_ && tree_.size() == rows.size() + 1)
             return;

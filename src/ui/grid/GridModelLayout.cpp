@@ -25,7 +25,9 @@ bool GridModel::SetRowHeight(int row, int height)
     if (delta == 0)
         return true;
     r.height = static_cast<std::uint32_t>(height);
-    positions_->update(rows_, row, delta);
+    // Filters change the heights of every row at once: one rebuild of the positions
+    // when they are next asked for is cheaper than keeping them right all along.
+    positions_->markStale();
     layoutChanged();
     return true;
 }
