@@ -70,31 +70,6 @@ ui::ImageList groupIconList()
     return list;
 }
 
-// Measures grid text rounded up to whole pixels. The grid's own measurer rounds to the
-// nearest pixel while its painter elides on the exact advance, so a fitted column cut
-// its widest text: "12" measured 13 pixels and needed 13.2. Drop this once the grid's
-// measurer rounds up.
-class RoundingUpMeasurer : public grid::TextMeasurer {
-public:
-    grid::TextSize measure(std::string_view gbk, const grid::FontDesc& font) const override
-    {
-        auto& slot = metrics_[Key{font.face, font.height, font.weight, font.italic}];
-        if (!slot)
-            slot = std::make_unique<QFontMetricsF>(ui::toQFont(font));
-        // Numbers, addresses and e-mail are mostly ASCII, which needs no decoding.
-        bool ascii = true;
-        for (unsigned char c : gbk)
-            ascii = ascii && c < 0x80;
-        const QString text =
-            ascii ? QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size())) : gbkToQString(gbk);
-        return {static_cast<int>(std::ceil(slot->horizontalAdvance(text))), static_cast<int>(std::ceil(slot->height()))};
-    }
-
-private:
-    using Key = std::tuple<std::string, int, int, bool>;
-    mutable std::map<Key, std::unique_ptr<QFontMetricsF>> metrics_;
-};
-
 } // namespace
 
 CAddressBookDlg::CAddressBookDlg(std::string programDirectory, Prompt& prompt, std::string registryFile,
@@ -288,8 +263,6 @@ void CAddressBookDlg::buildClient()
     frameAround(left, clientWidth - kMargin, bandTop, kTopBandHeight, kWiden, "searchFrame");
 
     grid_ = new ui::CGridCtrl(client_);
-    measurer_ = std::make_unique<RoundingUpMeasurer>();
-    grid_->model().SetTextMeasurer(measurer_.get());
     place(grid_, kMargin, gridTop, clientWidth - 2 * kMargin, kGridDesignHeight, kWiden | kHeighten);
 
     const int letterY = bottomTop + (kBottomBandHeight - kControlHeight) / 2;

@@ -197,7 +197,6 @@ private:
     Prompt& prompt_;
     std::string registryFile_;
 
-    std::unique_ptr<grid::TextMeasurer> measurer_;
     ui::CGridCtrl* grid_ = nullptr;
     std::unique_ptr<book::ContactBook> book_;
     std::unique_ptr<find::Finder> finder_;

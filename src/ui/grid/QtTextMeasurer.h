@@ -3,7 +3,7 @@
 
 #include "ui/grid/GridTypes.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 
 #include <map>
 #include <memory>
@@ -16,10 +16,10 @@ public:
     grid::TextSize measure(std::string_view gbk, const grid::FontDesc& font) const override;
 
 private:
-    const QFontMetrics& metricsFor(const grid::FontDesc& font) const;
+    const QFontMetricsF& metricsFor(const grid::FontDesc& font) const;
 
     using Key = std::tuple<std::string, int, int, bool>;
-    mutable std::map<Key, std::unique_ptr<QFontMetrics>> metrics_;
+    mutable std::map<Key, std::unique_ptr<QFontMetricsF>> metrics_;
 };
 
 } // namespace lv::ui
