@@ -23,8 +23,6 @@
 #include <QToolBar>
 
 #include <algorithm>
-#include <cmath>
-#include <map>
 
 namespace lv::app {
 
