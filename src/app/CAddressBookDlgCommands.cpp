@@ -10,6 +10,8 @@
 #include "ui/BCMenu.h"
 #include "ui/grid/CGridCtrl.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QSystemTrayIcon>
@@ -134,10 +136,14 @@ void CAddressBookDlg::OnGridDoubleClick(int row, int col)
     }
 }
 
-void CAddressBookDlg::OnGridRightClick(int row, int, const QPoint& globalPos)
+void CAddressBookDlg::OnGridRightClick(int row, int col, const QPoint& globalPos)
 {
     if (row < 0)
         return;
+    // The menu's commands act on the current record: make it the row clicked, as a
+    // user pointing at a contact expects.
+    if (row >= 1)
+        grid_->MoveFocusTo(row, std::max(col, static_cast<int>(book::kColName)));
     recordMenu_->popupAt(globalPos);
 }
 

@@ -318,6 +318,12 @@ TEST_F(MainWindowTest, MenusToolbarAndRecordMenu)
     // Its items reach the commands: view with no record current.
     child<QAction>("record32784")->trigger();
     EXPECT_EQ(messages(), std::vector<std::string>{"你没有定位或选中任何一条记录，操作无效！"});
+
+    // A right click on a contact makes it the current record the commands act on.
+    QTest::mouseClick(grid().viewport(), Qt::RightButton, {}, cellCentre(3, 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    EXPECT_EQ(window->book().currentRecord(), 3);
+    menu->hide();
 }
 
 // --- finding ------------------------------------------------------------------------------------
