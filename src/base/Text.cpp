@@ -143,6 +143,24 @@ std::size_t findAtBoundary(std::string_view hay, std::string_view needle)
     return std::string_view::npos;
 }
 
+std::size_t countByte(std::string_view s, char c)
+{
+    std::size_t count = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(c);
+    for (; i + 16 <= s.size(); i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+        for (; mask; mask &= mask - 1)
+            ++count;
+    }
+#endif
+    for (; i < s.size(); ++i)
+        count += s[i] == c;
+    return count;
+}
+
 bool containsAsciiChar(std::string_view s, char c)
 {
     for (std::size_t i = 0; i < s.size(); i += charLength(s, i))

@@ -45,6 +45,9 @@ inline bool containsAtBoundary(std::string_view hay, std::string_view needle)
 {
     return findAtBoundary(hay, needle) != std::string_view::npos;
 }
+// Returns how many bytes of s equal c, wherever they stand.
+std::size_t countByte(std::string_view s, char c);
+
 // Returns true when the text holds the ASCII character c outside double-byte characters.
 bool containsAsciiChar(std::string_view s, char c);
 

@@ -157,27 +157,40 @@ bool ContactBook::SaveBook(const std::string& path)
         return false;
     }
     constexpr int kFields = kColumnCount - 1;
+    // A row still as it was loaded, with its thirteen fields and a CR LF ending, is
+    // written as those very bytes; runs of such rows lying one after the other in the
+    // loaded file go out in one piece.
+    const bool direct = grid_.linesHoldColumns(kColName, kFields);
+    const char* runBegin = nullptr;
+    const char* runEnd = nullptr;
+    auto flush = [&] {
+        if (runBegin)
+            file.write({runBegin, static_cast<std::size_t>(runEnd - runBegin)});
+        runBegin = runEnd = nullptr;
+    };
     std::string_view fields[kFields];
     const int n = dataRowCount();
     for (int r = 1; r <= n; ++r) {
+        const std::string_view record = direct ? grid_.loadedRecord(r) : std::string_view();
+        if (record.size() >= 2 && record.substr(record.size() - 2) == "\r\n" &&
+            text::countByte(record, ',') == kFields - 1) {
+            if (record.data() != runEnd)
+                flush();
+            if (!runBegin)
+                runBegin = record.data();
+            runEnd = record.data() + record.size();
+            continue;
+        }
+        flush();
         grid_.cellTexts(r, kColName, kFields, fields);
-        // Fields still lying one comma apart in the loaded line go out as one piece.
-        bool contiguous = true;
-        for (int i = 1; i < kFields && contiguous; ++i)
-            contiguous = fields[i].data() && fields[i - 1].data() &&
-                         fields[i].data() == fields[i - 1].data() + fields[i - 1].size() + 1;
-        if (contiguous) {
-            file.write({fields[0].data(), static_cast<std::size_t>(fields[kFields - 1].data() +
-                                                                  fields[kFields - 1].size() - fields[0].data())});
-        } else {
-            for (int i = 0; i < kFields; ++i) {
-                if (i > 0)
-                    file.put(',');
-                file.write(fields[i]);
-            }
+        for (int i = 0; i < kFields; ++i) {
+            if (i > 0)
+                file.put(',');
+            file.write(fields[i]);
         }
         file.write("\r\n");
     }
+    flush();
     if (!file.commit().ok()) {
         prompt_.message("Unable to save grid list", "Lorvane", PromptIcon::None);
         return false;

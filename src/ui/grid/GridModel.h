@@ -152,6 +152,13 @@ public:
     // a loaded line once instead of once per cell.
     void cellTexts(int row, int first, int count, std::string_view* out) const;
 
+    // Returns the bytes a row was loaded from, line ending included; empty with a null
+    // data pointer when the row is not a line of a loaded file any more.
+    std::string_view loadedRecord(int row) const;
+    // Returns true when columns first .. first + count - 1 show fields 0 .. count - 1 of
+    // the loaded lines, so a loaded row's line is those cells joined by commas.
+    bool linesHoldColumns(int first, int count) const;
+
     // Marks in out, one entry per row, the rows that may hold needle in a cell: a row
     // kept as a line of a loaded file is marked only when that line holds the needle
     // byte for byte (then some cell may); every other row is marked. One search over

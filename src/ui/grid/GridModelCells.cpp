@@ -96,6 +96,39 @@ void GridModel::cellTexts(int row, int first, int count, std::string_view* out) 
         out[0] = {r.key, r.keyLength};
 }
 
+std::string_view GridModel::loadedRecord(int row) const
+{
+    if (row < 0 || row >= GetRowCount())
+        return {};
+    const Row& r = rows_[static_cast<std::size_t>(row)];
+    if (!r.line)
+        return {};
+    // The ending follows the line in its buffer: CR LF, LF, or nothing at the very end.
+    std::size_t size = r.lineLength;
+    for (const auto& buffer : buffers_) {
+        const char* end = buffer.bytes.get() + buffer.size;
+        if (r.line < buffer.bytes.get() || r.line >= end)
+            continue;
+        const char* p = r.line + size;
+        if (p < end && *p == '\r' && p + 1 < end && p[1] == '\n')
+            size += 2;
+        else if (p < end && *p == '\n')
+            size += 1;
+        break;
+    }
+    return {r.line, size};
+}
+
+bool GridModel::linesHoldColumns(int first, int count) const
+{
+    if (first < 0 || first + count > GetColumnCount())
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (cols_[static_cast<std::size_t>(first + i)].field != i)
+            return false;
+    return true;
+}
+
 void GridModel::rowsMayHold(std::string_view needle, std::vector<std::uint8_t>& out) const
 {
     out.assign(rows_.size(), 0);
