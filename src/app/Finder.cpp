@@ -6,7 +6,6 @@
 #include "base/Text.h"
 #include "book/ContactBook.h"
 
-#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,13 +26,10 @@ public:
     explicit GroupChoice(const book::ContactBook& book)
         : all_(book.groupSelection() <= 0), name_(book.selectedGroupName()), trimmed_(text::trimBlanks(name_))
     {
-        // A member's group cell holds the name's bytes as they are unless letter case
-        // could differ; then every line lacking them is out at once.
-        bool letters = false;
-        for (std::size_t i = 0; i < trimmed_.size(); i += text::charLength(trimmed_, i))
-            letters = letters || std::isalpha(static_cast<unsigned char>(trimmed_[i]));
-        if (!all_ && !trimmed_.empty() && !letters)
-            book.grid().rowsMayHold(trimmed_, mayHold_);
+        // The group column is read in every row, filter after filter: let the grid
+        // remember where it lies in each loaded line.
+        if (!all_)
+            book.grid().prepareColumnScan(book::kColGroup);
     }
     GroupChoice(const GroupChoice&) = delete;
     GroupChoice& operator=(const GroupChoice&) = delete;
@@ -44,18 +40,13 @@ public:
     // Reads the row's group cell only when a group is chosen.
     bool admitsRow(const grid::GridModel& grid, int row) const
     {
-        if (all_)
-            return true;
-        if (!mayHold_.empty() && !mayHold_[static_cast<std::size_t>(row)])
-            return false;
-        return book::isMemberFolded(grid.cellText(row, book::kColGroup), trimmed_);
+        return all_ || book::isMemberFolded(grid.cellText(row, book::kColGroup), trimmed_);
     }
 
 private:
     bool all_;
     std::string name_;
     std::string_view trimmed_; // views name_
-    std::vector<std::uint8_t> mayHold_;
 };
 
 // Holds back the grid's layout notice while a filter changes up to a million row
@@ -181,6 +172,7 @@ void Finder::IndexFilter(int fieldItem, std::string_view indexText)
     const std::string_view key = text::trimBlanks(indexText);
     const int col = fieldItem + book::kColName;
     const grid::GridModel& grid = book_.grid();
+    grid.prepareColumnScan(col);
     const Outcome out = showWhere(book_, [&](int r) {
         return group.admitsRow(grid, r) &&
                text::equalsNoCase(text::trimBlanks(grid.cellText(r, col)).substr(0, key.size()), key);

@@ -503,3 +503,31 @@ TEST(GridModelSearch, RowsMayHoldFollowsTheirLinesWhereverTheyMoved)
 
 } // namespace
 } // namespace lv::grid
+
+namespace lv::grid {
+namespace {
+
+TEST(GridModelSearch, RememberedFieldPlacesStayRightAsRowsComeAndGo)
+{
+    GridModel grid(1, 4, 1, 1);
+    grid.AppendLines(bufferOf("a,b,c\nlong first field,x,y\n,,z\n"), 1, 1);
+    grid.prepareColumnScan(3);
+    auto column = [&] {
+        std::string out;
+        for (int r = 1; r < grid.GetRowCount(); ++r)
+            out += std::string(grid.cellText(r, 3)) + "|";
+        return out;
+    };
+    EXPECT_EQ(column(), "c|y|z|");
+    EXPECT_EQ(column(), "c|y|z|"); // read again from the remembered places
+    grid.InsertRow("new", 2);
+    grid.SetCellText(2, 3, "n");
+    grid.DeleteRow(1);
+    grid.SetCellText(2, 3, "edited");
+    EXPECT_EQ(column(), "n|edited|z|");
+    grid.AppendLines(bufferOf("p,q,r\n"), 1, 4);
+    EXPECT_EQ(column(), "n|edited|z|r|");
+}
+
+} // namespace
+} // namespace lv::grid

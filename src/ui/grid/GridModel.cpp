@@ -98,6 +98,7 @@ void GridModel::insertRowSlots(int at, int count, int height)
         planeInsert<std::uint8_t>(col.state, at, count, 0);
         planeInsert<std::int32_t>(col.image, at, count, -1);
         planeInsert<std::int32_t>(col.data, at, count, 0);
+        planeInsert<std::uint16_t>(col.fieldStart, at, count, kFieldUnknown);
     }
     positions_->markStale();
 }
@@ -127,6 +128,7 @@ void GridModel::eraseRows(int from, int to)
         planeErase(col.state, from, to);
         planeErase(col.image, from, to);
         planeErase(col.data, from, to);
+        planeErase(col.fieldStart, from, to);
     }
     positions_->markStale();
 }
@@ -340,8 +342,10 @@ void GridModel::remapBaseColumns(int firstColumn)
         for (int r = 0; r < GetRowCount(); ++r)
             if (rows_[static_cast<std::size_t>(r)].line)
                 materialize(r);
-    for (int c = 0; c < GetColumnCount(); ++c)
+    for (int c = 0; c < GetColumnCount(); ++c) {
         cols_[static_cast<std::size_t>(c)].field = c >= firstColumn ? c - firstColumn : -1;
+        cols_[static_cast<std::size_t>(c)].fieldStart.clear();
+    }
 }
 
 int GridModel::AppendLines(FileBuffer buffer, int firstColumn, int numberFrom)
@@ -418,6 +422,7 @@ int GridModel::appendLines(FileBuffer buffer, std::size_t from, int firstColumn,
         planeInsert<std::uint8_t>(col.state, first, static_cast<int>(lines), 0);
         planeInsert<std::int32_t>(col.image, first, static_cast<int>(lines), -1);
         planeInsert<std::int32_t>(col.data, first, static_cast<int>(lines), 0);
+        planeInsert<std::uint16_t>(col.fieldStart, first, static_cast<int>(lines), kFieldUnknown);
     }
     baseRows_ += lines;
     buffers_.push_back(std::move(buffer));

@@ -159,6 +159,10 @@ public:
     // the loaded lines, so a loaded row's line is those cells joined by commas.
     bool linesHoldColumns(int first, int count) const;
 
+    // Prepares a column for reading every row: where its field starts in each loaded
+    // line is remembered as it is found, so later scans of the column go straight to it.
+    void prepareColumnScan(int col) const;
+
     // Marks in out, one entry per row, the rows that may hold needle in a cell: a row
     // kept as a line of a loaded file is marked only when that line holds the needle
     // byte for byte (then some cell may); every other row is marked. One search over
@@ -348,7 +352,11 @@ private:
         std::vector<std::uint8_t> state;
         std::vector<std::int32_t> image;
         std::vector<std::int32_t> data;
+        // Where this column's field starts in each loaded line, learnt on the first
+        // scan of the column (kFieldUnknown until then). Loaded lines never change.
+        mutable std::vector<std::uint16_t> fieldStart;
     };
+    static constexpr std::uint16_t kFieldUnknown = 0xFFFF;
     // Rows of a big book are appended in one go right after the array is made.
     using RowVector = std::vector<Row, PopulatedAllocator<Row>>;
     class Positions;

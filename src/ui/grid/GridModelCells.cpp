@@ -18,11 +18,21 @@ using namespace detail;
 
 std::string_view GridModel::baseField(const Row& r, int col) const
 {
-    const int field = cols_[static_cast<std::size_t>(col)].field;
+    const Column& column = cols_[static_cast<std::size_t>(col)];
+    const int field = column.field;
     if (field < 0)
         return {};
     const char* p = r.line;
     const char* const end = r.line + r.lineLength;
+    std::uint16_t* known = nullptr;
+    if (!column.fieldStart.empty()) {
+        known = &column.fieldStart[static_cast<std::size_t>(&r - rows_.data())];
+        if (*known != kFieldUnknown) {
+            p += *known;
+            const void* comma = std::memchr(p, ',', static_cast<std::size_t>(end - p));
+            return {p, static_cast<std::size_t>((comma ? static_cast<const char*>(comma) : end) - p)};
+        }
+    }
     ByteScanner commas(p, end, ',');
     if (field > 0) {
         const char* before = commas.skipThenNext(field - 1);
@@ -30,9 +40,20 @@ std::string_view GridModel::baseField(const Row& r, int col) const
             return {};
         p = before + 1;
     }
+    if (known && p - r.line < kFieldUnknown)
+        *known = static_cast<std::uint16_t>(p - r.line);
     const char* comma = commas.next();
     const char* fieldEnd = comma ? comma : end;
     return {p, static_cast<std::size_t>(fieldEnd - p)};
+}
+
+void GridModel::prepareColumnScan(int col) const
+{
+    if (col < 0 || col >= GetColumnCount() || baseRows_ == 0)
+        return;
+    const Column& column = cols_[static_cast<std::size_t>(col)];
+    if (column.field >= 0 && column.fieldStart.empty())
+        column.fieldStart.assign(rows_.size(), kFieldUnknown);
 }
 
 std::string_view GridModel::cellText(int row, int col) const
