@@ -4,7 +4,7 @@
 
 #include "ui/grid/GridModel.h"
 
-#include <array>
+#include <cstdint>
 #include <cstddef>
 #include <vector>
 
@@ -15,7 +15,7 @@
 namespace lv::grid::detail {
 
 // Finds the places of one byte value in a range, in order: the line feeds of a file,
-// the commas of a line. One pass over 16-byte blocks with a bit mask of their hits
+// the commas of a line. One pass over 64-byte blocks with a bit mask of their hits
 // beats a memchr call per hit, whose start-up cost is paid millions of times.
 class ByteScanner {
 public:
@@ -46,7 +46,7 @@ public:
     {
         for (;;) {
             if (mask_) {
-                const int bit = __builtin_ctz(mask_);
+                const int bit = __builtin_ctzll(mask_);
                 mask_ &= mask_ - 1;
                 return block_ - kBlock + bit;
             }
@@ -58,41 +58,47 @@ public:
     }
 
 private:
-    static constexpr int kBlock = 16;
+    static constexpr int kBlock = 64;
+    static constexpr int kLane = 16;
 
-    // Counts the set bits of a 16-bit block mask by table: the baseline x86-64 target
-    // has no population-count instruction, and the library fallback is a call.
-    static int bitCount(unsigned mask)
+    // Counts the set bits of a mask without the population-count instruction, which
+    // the baseline x86-64 target lacks (the library fallback is a call).
+    static int bitCount(std::uint64_t x)
     {
-        static constexpr auto kBits = [] {
-            std::array<unsigned char, 256> bits{};
-            for (int i = 0; i < 256; ++i)
-                bits[static_cast<std::size_t>(i)] = static_cast<unsigned char>((i & 1) + bits[static_cast<std::size_t>(i / 2)]);
-            return bits;
-        }();
-        return kBits[mask & 0xFF] + kBits[(mask >> 8) & 0xFF];
+        x -= (x >> 1) & 0x5555555555555555ULL;
+        x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
     }
 
-    unsigned scan(const char* at) const
+    std::uint64_t scanLane(const char* at, std::size_t left) const
     {
-        const std::size_t left = static_cast<std::size_t>(end_ - at);
 #if defined(__SSE2__)
-        if (left >= kBlock) {
+        if (left >= kLane) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
             return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte_))));
         }
 #endif
-        unsigned mask = 0;
-        for (std::size_t i = 0; i < left && i < kBlock; ++i)
+        std::uint64_t mask = 0;
+        for (std::size_t i = 0; i < left && i < kLane; ++i)
             if (at[i] == byte_)
-                mask |= 1u << i;
+                mask |= std::uint64_t{1} << i;
+        return mask;
+    }
+
+    std::uint64_t scan(const char* at) const
+    {
+        const std::size_t left = static_cast<std::size_t>(end_ - at);
+        std::uint64_t mask = 0;
+        for (int lane = 0; lane < kBlock / kLane && static_cast<std::size_t>(lane * kLane) < left; ++lane)
+            mask |= scanLane(at + lane * kLane, left - static_cast<std::size_t>(lane * kLane)) << (lane * kLane);
         return mask;
     }
 
     const char* block_;
     const char* end_;
     char byte_;
-    unsigned mask_ = 0;
+    std::uint64_t mask_ = 0;
 };
 
 // Only these state bits are stored; the others follow from position, focus and selection.
