@@ -5,6 +5,8 @@
 #include "ui/Fonts.h"
 #include "ui/grid/CGridCtrl.h"
 
+#include "ui/grid/CellFormat.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -24,25 +26,6 @@ QString displayText(std::string_view gbk)
     return QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size()));
 }
 
-int alignmentOf(std::uint32_t format)
-{
-    int flags = Qt::AlignLeft;
-    if (format & grid::kFormatCentre)
-        flags = Qt::AlignHCenter;
-    else if (format & grid::kFormatRight)
-        flags = Qt::AlignRight;
-    if (format & grid::kFormatVCentre)
-        flags |= Qt::AlignVCenter;
-    else if (format & grid::kFormatBottom)
-        flags |= Qt::AlignBottom;
-    else
-        flags |= Qt::AlignTop;
-    if (format & grid::kFormatSingleLine)
-        flags |= Qt::TextSingleLine;
-    else if (format & grid::kFormatWordBreak)
-        flags |= Qt::TextWordWrap;
-    return flags;
-}
 
 } // namespace
 
@@ -191,7 +174,7 @@ void CGridCtrl::drawCell(QPainter& painter, int row, int col, const QRect& rect,
         QString shown = displayText(text);
         if ((format & grid::kFormatEndEllipsis) && (format & grid::kFormatSingleLine))
             shown = painter.fontMetrics().elidedText(shown, Qt::ElideRight, std::max(0, textRect.width()));
-        painter.drawText(textRect, alignmentOf(format), shown);
+        painter.drawText(textRect, cellTextFlags(format), shown);
     }
 
     if (focused && !fixed && !editing && options.frameFocus) {

@@ -1,5 +1,7 @@
 #include "ui/grid/GridPrinter.h"
 
+#include "ui/grid/CellFormat.h"
+
 #include "platform/QtPrompt.h"
 #include "ui/Fonts.h"
 #include "ui/grid/CViewPrintPreview.h"
@@ -40,29 +42,6 @@ QFont printFont()
     return font;
 }
 
-int textFlags(std::uint32_t format)
-{
-    int flags = 0;
-    if (format & grid::kFormatCentre)
-        flags |= Qt::AlignHCenter;
-    else if (format & grid::kFormatRight)
-        flags |= Qt::AlignRight;
-    else
-        flags |= Qt::AlignLeft;
-    if (format & grid::kFormatVCentre)
-        flags |= Qt::AlignVCenter;
-    else if (format & grid::kFormatBottom)
-        flags |= Qt::AlignBottom;
-    else
-        flags |= Qt::AlignTop;
-    if (format & grid::kFormatWordBreak)
-        flags |= Qt::TextWordWrap;
-    else
-        flags |= Qt::TextSingleLine;
-    if (!(format & grid::kFormatNoPrefix))
-        flags |= Qt::TextShowMnemonic;
-    return flags;
-}
 
 // The runtime's "%c": the locale's date and time. Wide output, so a locale whose
 // bytes are not UTF-8 still reaches the page intact.
@@ -307,7 +286,7 @@ void GridPrinter::drawCell(QPainter& painter, int row, int col, const QRectF& re
             text = QFontMetricsF(font, painter.device()).elidedText(text, Qt::ElideRight, box.width());
         painter.setFont(font);
         painter.setPen(colours.text);
-        painter.drawText(box, textFlags(format), text);
+        painter.drawText(box, cellTextFlags(format), text);
     }
     painter.restore();
 
