@@ -145,7 +145,9 @@ bool ContactBook::LoadBook(const std::string& path)
     }
     // Every line is one record however long it is: cutting long lines into pieces
     // would split one contact into two.
-    grid_.AppendLines(std::move(buffer), kColName, 1);
+    // The group column is read in every row by the group filter and the icons: note
+    // where it lies in each line while the lines are found.
+    grid_.AppendLines(std::move(buffer), kColName, 1, kColGroup);
     return true;
 }
 

@@ -531,3 +531,22 @@ TEST(GridModelSearch, RememberedFieldPlacesStayRightAsRowsComeAndGo)
 
 } // namespace
 } // namespace lv::grid
+
+namespace lv::grid {
+namespace {
+
+TEST(GridModelSearch, ARememberedColumnIsNotedWhileLoading)
+{
+    GridModel grid(1, 5, 1, 1);
+    // Lines with fewer or more fields than columns are found by scanning later.
+    grid.AppendLines(bufferOf("a,b,c,d\nshort\n,,third,x\n1,2,3,4,5,6\n"), 1, 1, 3);
+    grid.AppendLines(bufferOf("p,q,r,s\r\n"), 1, 5, 3);
+    std::string column;
+    for (int r = 1; r < grid.GetRowCount(); ++r)
+        column += std::string(grid.cellText(r, 3)) + "|";
+    EXPECT_EQ(column, "c||third|3|r|");
+    EXPECT_EQ(grid.GetCellText(5, 4), "s");
+}
+
+} // namespace
+} // namespace lv::grid

@@ -348,12 +348,12 @@ void GridModel::remapBaseColumns(int firstColumn)
     }
 }
 
-int GridModel::AppendLines(FileBuffer buffer, int firstColumn, int numberFrom)
+int GridModel::AppendLines(FileBuffer buffer, int firstColumn, int numberFrom, int rememberColumn)
 {
-    return appendLines(std::move(buffer), 0, firstColumn, numberFrom);
+    return appendLines(std::move(buffer), 0, firstColumn, numberFrom, rememberColumn);
 }
 
-int GridModel::appendLines(FileBuffer buffer, std::size_t from, int firstColumn, int numberFrom)
+int GridModel::appendLines(FileBuffer buffer, std::size_t from, int firstColumn, int numberFrom, int rememberColumn)
 {
     if (GetColumnCount() == 0)
         SetColumnCount(1);
@@ -384,11 +384,40 @@ int GridModel::appendLines(FileBuffer buffer, std::size_t from, int firstColumn,
     if (numberFrom > 0)
         digitCount = static_cast<std::size_t>(std::snprintf(digits, sizeof digits, "%d", numberFrom));
 
-    ByteScanner scanner(p, end, '\n');
+    // Where the remembered column's field starts in each line is found in the same
+    // pass. A line with just the columns' number of fields has it behind the commas
+    // counted from the end, a few bytes away; other lines are left for a later scan.
+    const int wantField = rememberColumn >= 0 && rememberColumn < GetColumnCount()
+                              ? cols_[static_cast<std::size_t>(rememberColumn)].field
+                              : -1;
+    int lastField = -1;
+    for (const auto& col : cols_)
+        lastField = std::max(lastField, col.field);
+    std::vector<std::uint16_t> starts;
+    if (wantField >= 0)
+        starts.reserve(rows_.capacity() - rows_.size());
+
+    LineScanner scanner(p, end);
     while (p < end) {
-        const char* lf = scanner.next();
+        int commas = 0;
+        const char* lf = scanner.next(commas);
         const char* lineEnd = lf ? lf : end;
         const char* next = lf ? lineEnd + 1 : end;
+        if (wantField >= 0) {
+            std::uint16_t start = kFieldUnknown;
+            if (wantField == 0) {
+                start = 0;
+            } else if (commas == lastField) {
+                // Step back over the commas of the fields after the wanted one.
+                const char* q = lineEnd;
+                for (int behind = lastField - wantField + 1; behind > 0 && q > p;)
+                    if (*--q == ',')
+                        --behind;
+                if (q + 1 - p < kFieldUnknown)
+                    start = static_cast<std::uint16_t>(q + 1 - p);
+            }
+            starts.push_back(start);
+        }
         // A line read in text mode loses the CR of its CR LF ending.
         if (lf && lineEnd > p && lineEnd[-1] == '\r')
             --lineEnd;
@@ -424,6 +453,15 @@ int GridModel::appendLines(FileBuffer buffer, std::size_t from, int firstColumn,
         planeInsert<std::int32_t>(col.data, first, static_cast<int>(lines), 0);
         planeInsert<std::uint16_t>(col.fieldStart, first, static_cast<int>(lines), kFieldUnknown);
     }
+    if (wantField >= 0) {
+        auto& plane = cols_[static_cast<std::size_t>(rememberColumn)].fieldStart;
+        if (plane.empty()) {
+            plane.assign(static_cast<std::size_t>(first), kFieldUnknown);
+            plane.insert(plane.end(), starts.begin(), starts.end());
+        } else {
+            std::copy(starts.begin(), starts.end(), plane.begin() + first);
+        }
+    }
     baseRows_ += lines;
     buffers_.push_back(std::move(buffer));
     positions_->markStale();
@@ -456,7 +494,7 @@ bool GridModel::LoadFromFile(const std::string& path, Prompt& prompt)
         for (std::string_view field : text::split(title, ','))
             InsertColumn(field, centred);
         if (lf != std::string_view::npos)
-            appendLines(std::move(buffer), lf + 1, 0, 0);
+            appendLines(std::move(buffer), lf + 1, 0, 0, -1);
     }
     FitColumnsToText();
     return true;

@@ -129,8 +129,10 @@ public:
     // fields fill columns firstColumn, firstColumn + 1, ...; fields without a column
     // are dropped. With numberFrom > 0 column 0 of the k-th new row gets the text
     // numberFrom + k; rows get the height of a one-line text (or the default height
-    // when firstColumn is 0 and the first field is empty). Returns the rows added.
-    int AppendLines(FileBuffer buffer, int firstColumn, int numberFrom);
+    // when firstColumn is 0 and the first field is empty). With rememberColumn, where
+    // that column's field starts in each line is noted in the same pass, for scans of
+    // the column later. Returns the rows added.
+    int AppendLines(FileBuffer buffer, int firstColumn, int numberFrom, int rememberColumn = -1);
 
     // Loads a comma-separated file: the first line becomes the column titles, every
     // further line a row whose first field is its column-0 text. Reports an unopenable
@@ -361,7 +363,7 @@ private:
     using RowVector = std::vector<Row, PopulatedAllocator<Row>>;
     class Positions;
 
-    int appendLines(FileBuffer buffer, std::size_t from, int firstColumn, int numberFrom);
+    int appendLines(FileBuffer buffer, std::size_t from, int firstColumn, int numberFrom, int rememberColumn);
     RowEdit& materialize(int row);
     CellAttr* attrOf(int row, int col) const;
     CellAttr& attrFor(int row, int col);

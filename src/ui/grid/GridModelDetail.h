@@ -101,6 +101,84 @@ private:
     std::uint64_t mask_ = 0;
 };
 
+// Finds the line feeds of a range and, for each line, how many commas it holds, in
+// one pass of 64-byte blocks: the comma counts come from bit counts of the blocks'
+// comma masks, not from visiting the commas one by one.
+class LineScanner {
+public:
+    LineScanner(const char* begin, const char* end) : block_(begin), end_(end) {}
+
+    // Returns the next line feed (null when there is none) and the commas before it
+    // on its line, or on the last line when there is no line feed left.
+    const char* next(int& commas)
+    {
+        for (;;) {
+            if (feeds_) {
+                const int bit = __builtin_ctzll(feeds_);
+                const std::uint64_t below = (std::uint64_t{1} << bit) - 1;
+                commas = carried_ + bitCount(commas_ & below & ~used_);
+                carried_ = 0;
+                used_ = below | (std::uint64_t{1} << bit);
+                feeds_ &= feeds_ - 1;
+                return block_ - kBlock + bit;
+            }
+            carried_ += bitCount(commas_ & ~used_);
+            commas_ = 0;
+            used_ = 0;
+            if (block_ >= end_) {
+                commas = carried_;
+                return nullptr;
+            }
+            feeds_ = mask(block_, '\n');
+            commas_ = mask(block_, ',');
+            block_ += kBlock;
+        }
+    }
+
+private:
+    static constexpr int kBlock = 64;
+    static constexpr int kLane = 16;
+
+    static int bitCount(std::uint64_t x)
+    {
+        x -= (x >> 1) & 0x5555555555555555ULL;
+        x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+    }
+
+    std::uint64_t mask(const char* at, char byte) const
+    {
+        const std::size_t left = static_cast<std::size_t>(end_ - at);
+        std::uint64_t bits = 0;
+        for (int lane = 0; lane < kBlock / kLane && static_cast<std::size_t>(lane * kLane) < left; ++lane) {
+            const char* p = at + lane * kLane;
+            const std::size_t n = left - static_cast<std::size_t>(lane * kLane);
+            std::uint64_t laneBits = 0;
+#if defined(__SSE2__)
+            if (n >= kLane) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                laneBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte))));
+            } else
+#endif
+            {
+                for (std::size_t i = 0; i < n && i < kLane; ++i)
+                    if (p[i] == byte)
+                        laneBits |= std::uint64_t{1} << i;
+            }
+            bits |= laneBits << (lane * kLane);
+        }
+        return bits;
+    }
+
+    const char* block_;
+    const char* end_;
+    std::uint64_t feeds_ = 0;
+    std::uint64_t commas_ = 0;
+    std::uint64_t used_ = 0; // bits of the current block already given to earlier lines
+    int carried_ = 0;        // commas of the current line in earlier blocks
+};
+
 // Only these state bits are stored; the others follow from position, focus and selection.
 inline constexpr std::uint32_t kStoredStateBits = kStateDropHighlighted | kStateReadOnly | kStateModified;
 
