@@ -129,8 +129,7 @@ public:
                 commas = carried_;
                 return nullptr;
             }
-            feeds_ = mask(block_, '\n');
-            commas_ = mask(block_, ',');
+            masks(block_);
             block_ += kBlock;
         }
     }
@@ -147,28 +146,31 @@ private:
         return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
     }
 
-    std::uint64_t mask(const char* at, char byte) const
+    // Fills the line-feed and comma masks of the block at at, each byte read once.
+    void masks(const char* at)
     {
         const std::size_t left = static_cast<std::size_t>(end_ - at);
-        std::uint64_t bits = 0;
-        for (int lane = 0; lane < kBlock / kLane && static_cast<std::size_t>(lane * kLane) < left; ++lane) {
-            const char* p = at + lane * kLane;
-            const std::size_t n = left - static_cast<std::size_t>(lane * kLane);
-            std::uint64_t laneBits = 0;
+        feeds_ = commas_ = 0;
 #if defined(__SSE2__)
-            if (n >= kLane) {
-                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                laneBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte))));
-            } else
-#endif
-            {
-                for (std::size_t i = 0; i < n && i < kLane; ++i)
-                    if (p[i] == byte)
-                        laneBits |= std::uint64_t{1} << i;
+        if (left >= kBlock) {
+            const __m128i lf = _mm_set1_epi8('\n');
+            const __m128i comma = _mm_set1_epi8(',');
+            for (int lane = 0; lane < kBlock / kLane; ++lane) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + lane * kLane));
+                feeds_ |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))}
+                          << (lane * kLane);
+                commas_ |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)))}
+                           << (lane * kLane);
             }
-            bits |= laneBits << (lane * kLane);
+            return;
         }
-        return bits;
+#endif
+        for (std::size_t i = 0; i < left && i < static_cast<std::size_t>(kBlock); ++i) {
+            if (at[i] == '\n')
+                feeds_ |= std::uint64_t{1} << i;
+            else if (at[i] == ',')
+                commas_ |= std::uint64_t{1} << i;
+        }
     }
 
     const char* block_;
