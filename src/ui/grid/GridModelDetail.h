@@ -14,6 +14,16 @@
 
 namespace lv::grid::detail {
 
+// Counts the set bits of a mask without the population-count instruction, which the
+// baseline x86-64 target lacks (the library fallback is a call).
+inline int bitCount(std::uint64_t x)
+{
+    x -= (x >> 1) & 0x5555555555555555ULL;
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
+
 // Finds the places of one byte value in a range, in order: the line feeds of a file,
 // the commas of a line. One pass over 64-byte blocks with a bit mask of their hits
 // beats a memchr call per hit, whose start-up cost is paid millions of times.
@@ -60,16 +70,6 @@ public:
 private:
     static constexpr int kBlock = 64;
     static constexpr int kLane = 16;
-
-    // Counts the set bits of a mask without the population-count instruction, which
-    // the baseline x86-64 target lacks (the library fallback is a call).
-    static int bitCount(std::uint64_t x)
-    {
-        x -= (x >> 1) & 0x5555555555555555ULL;
-        x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
-        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-        return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
-    }
 
     std::uint64_t scanLane(const char* at, std::size_t left) const
     {
@@ -137,14 +137,6 @@ public:
 private:
     static constexpr int kBlock = 64;
     static constexpr int kLane = 16;
-
-    static int bitCount(std::uint64_t x)
-    {
-        x -= (x >> 1) & 0x5555555555555555ULL;
-        x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
-        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-        return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
-    }
 
     // Fills the line-feed and comma masks of the block at at, each byte read once.
     void masks(const char* at)
