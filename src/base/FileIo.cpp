@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <fcntl.h>
@@ -67,6 +68,12 @@ void releasePopulated(void* block, std::size_t bytes)
 
 FileResult readWholeFile(const std::string& path, FileBuffer& out)
 {
+    return readWholeFile(path, out, nullptr);
+}
+
+FileResult readWholeFile(const std::string& path, FileBuffer& out,
+                         const std::function<void(const char* base, std::size_t size)>& progress)
+{
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return {errno};
@@ -92,7 +99,11 @@ FileResult readWholeFile(const std::string& path, FileBuffer& out)
             buffer = std::move(grown);
             capacity = bigger;
         }
-        const ssize_t n = ::read(fd, buffer.get() + size, capacity - size);
+        // With someone to hand the bytes to, read in pieces small enough to stay in the
+        // cache until they are looked at.
+        constexpr std::size_t kPiece = std::size_t{256} << 10;
+        const std::size_t want = progress ? std::min(kPiece, capacity - size) : capacity - size;
+        const ssize_t n = ::read(fd, buffer.get() + size, want);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -103,6 +114,8 @@ FileResult readWholeFile(const std::string& path, FileBuffer& out)
         if (n == 0)
             break;
         size += static_cast<std::size_t>(n);
+        if (progress)
+            progress(buffer.get(), size);
     }
     ::close(fd);
     out.bytes = std::move(buffer);

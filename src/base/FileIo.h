@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,12 @@ struct FileResult {
 
 // Reads the whole file at path into out. Returns the errno on failure.
 [[nodiscard]] FileResult readWholeFile(const std::string& path, FileBuffer& out);
+
+// Reads the whole file in pieces, calling progress with the buffer and the bytes read
+// so far after each piece, while they are still in the cache. The buffer may move
+// when the file turns out longer than it was.
+[[nodiscard]] FileResult readWholeFile(const std::string& path, FileBuffer& out,
+                                       const std::function<void(const char* base, std::size_t size)>& progress);
 
 // Writes a file by way of a temporary file beside it that replaces the target only
 // once everything is written and flushed, so a failed save leaves the old file whole.

@@ -136,18 +136,15 @@ void ContactBook::ApplyShownFields(std::string_view fieldText, int fieldCount, i
 
 bool ContactBook::LoadBook(const std::string& path)
 {
-    FileBuffer buffer;
-    const FileResult read = readWholeFile(path, buffer);
+    // Every line is one record however long it is: cutting long lines into pieces
+    // would split one contact into two. The group column is read in every row by the
+    // group filter and the icons: its place in each line is noted while loading.
+    const FileResult read = grid_.AppendFile(path, kColName, 1, kColGroup);
     if (!read.ok()) {
         placeholder_ = true;
         reportFileError(prompt_, path, read.error);
         return false;
     }
-    // Every line is one record however long it is: cutting long lines into pieces
-    // would split one contact into two.
-    // The group column is read in every row by the group filter and the icons: note
-    // where it lies in each line while the lines are found.
-    grid_.AppendLines(std::move(buffer), kColName, 1, kColGroup);
     return true;
 }
 

@@ -92,6 +92,28 @@ TEST_F(ContactBookTest, LongLineIsOneRecord)
     EXPECT_EQ(grid.GetCellText(2, 1), "next");
 }
 
+TEST_F(ContactBookTest, LinesAcrossTheReadPiecesStayWhole)
+{
+    // A book read in pieces of a few hundred kilobytes: lines cross the pieces' edges,
+    // and one line is longer than a piece.
+    std::string bytes;
+    for (int i = 0; i < 30000; ++i)
+        bytes += "name" + std::to_string(i) + ",139" + std::to_string(i) + ",,,,,,,,,,group,\r\n";
+    const std::string huge(700000, 'h');
+    bytes += "big," + huge + ",,,,,,,,,,,\r\n";
+    bytes += "last,1,,,,,,,,,,,";
+    startWith(bytes);
+    ASSERT_EQ(book.dataRowCount(), 30002);
+    for (int i : {0, 4999, 5000, 12345, 29999})
+        EXPECT_EQ(grid.GetCellText(i + 1, 2), "139" + std::to_string(i)) << i;
+    EXPECT_EQ(grid.GetCellText(30000, kColGroup), "group");
+    EXPECT_EQ(grid.GetCellText(30001, 2), huge);
+    EXPECT_EQ(grid.GetCellText(30002, 1), "last");
+    EXPECT_EQ(grid.GetCellText(30002, 0), "30002");
+    ASSERT_TRUE(book.SaveBook(dir.file("again.ctk")));
+    EXPECT_EQ(dir.read("again.ctk"), bytes + "\r\n");
+}
+
 TEST_F(ContactBookTest, MissingBookGivesNumberedPlaceholderThatSavesAsTwelveCommas)
 {
     book.loadGroupsFromSettings();

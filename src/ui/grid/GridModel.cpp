@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 #include <optional>
 
 
@@ -348,6 +349,182 @@ void GridModel::remapBaseColumns(int firstColumn)
     }
 }
 
+// Appends rows for the lines of a buffer as its bytes arrive, so each piece of a file
+// is indexed while it is still in the cache from being read.
+class GridModel::LineAppender {
+public:
+    LineAppender(GridModel& grid, int firstColumn, int numberFrom, int rememberColumn)
+        : grid_(grid), firstColumn_(firstColumn), numberFrom_(numberFrom)
+    {
+        if (grid_.GetColumnCount() == 0)
+            grid_.SetColumnCount(1);
+        grid_.remapBaseColumns(firstColumn);
+        first_ = grid_.GetRowCount();
+        numberedHeight_ = grid_.lineHeight(first_, 0);
+        emptyHeight_ = grid_.defaults_[0].height;
+        if (numberFrom > 0)
+            digitCount_ = static_cast<std::size_t>(std::snprintf(digits_, sizeof digits_, "%d", numberFrom));
+        // Where the remembered column's field starts in each line is found in the same
+        // pass. A line with just the columns' number of fields has it behind the commas
+        // counted from the end, a few bytes away; other lines are left for a later scan.
+        wantField_ = rememberColumn >= 0 && rememberColumn < grid_.GetColumnCount()
+                         ? grid_.cols_[static_cast<std::size_t>(rememberColumn)].field
+                         : -1;
+        rememberColumn_ = rememberColumn;
+        for (const auto& col : grid_.cols_)
+            lastField_ = std::max(lastField_, col.field);
+    }
+
+    // Indexes the complete lines of base[0, size) not seen yet; with final, the last
+    // line too even without its line feed. The buffer may have moved since the last call.
+    void feed(const char* base, std::size_t size, std::size_t from, bool final)
+    {
+        if (base_ && base != base_) {
+            for (std::size_t r = static_cast<std::size_t>(first_); r < grid_.rows_.size(); ++r)
+                grid_.rows_[r].line = base + (grid_.rows_[r].line - base_);
+        }
+        base_ = base;
+        if (!started_) {
+            done_ = from;
+            started_ = true;
+            const std::size_t have = size - std::min(done_, size);
+            reserve(base + done_, have, std::max(expected_, size) - std::min(done_, size));
+        }
+        if (done_ >= size)
+            return;
+        const char* p = base + done_;
+        const char* end = base + size;
+        if (!final) {
+            // Only whole lines: the rest waits for the next piece.
+            const char* last = static_cast<const char*>(memrchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (!last)
+                return;
+            end = last + 1;
+        }
+        index(p, end);
+        done_ = static_cast<std::size_t>(end - base);
+    }
+
+    // Tells how many bytes the whole input is expected to hold.
+    void expect(std::size_t bytes) { expected_ = bytes; }
+
+    // Drops the rows indexed so far: their file failed part-way and its bytes go.
+    void abandon() { grid_.rows_.resize(static_cast<std::size_t>(first_)); }
+
+    // Hands the buffer to the grid and returns the number of rows added.
+    int finish(FileBuffer buffer)
+    {
+        const std::size_t lines = grid_.rows_.size() - static_cast<std::size_t>(first_);
+        if (lines == 0)
+            return 0;
+        for (auto& col : grid_.cols_) {
+            planeInsert<std::uint8_t>(col.state, first_, static_cast<int>(lines), 0);
+            planeInsert<std::int32_t>(col.image, first_, static_cast<int>(lines), -1);
+            planeInsert<std::int32_t>(col.data, first_, static_cast<int>(lines), 0);
+            planeInsert<std::uint16_t>(col.fieldStart, first_, static_cast<int>(lines), kFieldUnknown);
+        }
+        if (wantField_ >= 0) {
+            auto& plane = grid_.cols_[static_cast<std::size_t>(rememberColumn_)].fieldStart;
+            if (plane.empty()) {
+                plane.assign(static_cast<std::size_t>(first_), kFieldUnknown);
+                plane.insert(plane.end(), starts_.begin(), starts_.end());
+            } else {
+                std::copy(starts_.begin(), starts_.end(), plane.begin() + first_);
+            }
+        }
+        grid_.baseRows_ += lines;
+        grid_.buffers_.push_back(std::move(buffer));
+        grid_.positions_->markStale();
+        grid_.modified_ = true;
+        grid_.layoutChanged();
+        return static_cast<int>(lines);
+    }
+
+private:
+    // Reserves rows for total bytes from the line length of a sample of the bytes at
+    // hand, so the rows are rarely moved.
+    void reserve(const char* p, std::size_t have, std::size_t bytes)
+    {
+        const std::size_t sample = std::min<std::size_t>(have, 1 << 16);
+        const std::size_t sampleLines = static_cast<std::size_t>(std::count(p, p + sample, '\n')) + 1;
+        const std::size_t estimate = bytes / (sample / sampleLines + 1) * 21 / 20 + 16;
+        grid_.rows_.reserve(grid_.rows_.size() + estimate);
+        if (wantField_ >= 0)
+            starts_.reserve(estimate);
+    }
+
+    void index(const char* p, const char* end)
+    {
+        LineScanner scanner(p, end);
+        while (p < end) {
+            int commas = 0;
+            const char* lf = scanner.next(commas);
+            const char* lineEnd = lf ? lf : end;
+            const char* next = lf ? lineEnd + 1 : end;
+            if (wantField_ >= 0) {
+                std::uint16_t start = kFieldUnknown;
+                if (wantField_ == 0) {
+                    start = 0;
+                } else if (commas == lastField_) {
+                    // Step back over the commas of the fields after the wanted one.
+                    const char* q = lineEnd;
+                    for (int behind = lastField_ - wantField_ + 1; behind > 0 && q > p;)
+                        if (*--q == ',')
+                            --behind;
+                    if (q + 1 - p < kFieldUnknown)
+                        start = static_cast<std::uint16_t>(q + 1 - p);
+                }
+                starts_.push_back(start);
+            }
+            // A line read in text mode loses the CR of its CR LF ending.
+            if (lf && lineEnd > p && lineEnd[-1] == '\r')
+                --lineEnd;
+
+            Row& row = grid_.rows_.emplace_back();
+            row.line = p;
+            row.lineLength = static_cast<std::uint32_t>(lineEnd - p);
+            if (numberFrom_ > 0) {
+                row.keyLength = static_cast<std::uint8_t>(digitCount_);
+                std::memcpy(row.key, digits_, digitCount_);
+                row.height = static_cast<std::uint32_t>(numberedHeight_);
+                // The running numbers count up as decimal digits, like an odometer.
+                std::size_t i = digitCount_;
+                while (i > 0 && digits_[i - 1] == '9')
+                    digits_[--i] = '0';
+                if (i > 0) {
+                    ++digits_[i - 1];
+                } else if (digitCount_ < kKeyCapacity_) {
+                    std::memmove(digits_ + 1, digits_, digitCount_++);
+                    digits_[0] = '1';
+                }
+            } else if (firstColumn_ == 0) {
+                const bool emptyFirst = row.lineLength == 0 || *p == ',';
+                row.height = static_cast<std::uint32_t>(emptyFirst ? emptyHeight_ : numberedHeight_);
+            } else {
+                row.height = static_cast<std::uint32_t>(emptyHeight_);
+            }
+            p = next;
+        }
+    }
+
+    GridModel& grid_;
+    int firstColumn_;
+    int numberFrom_;
+    int rememberColumn_ = -1;
+    int wantField_ = -1;
+    int lastField_ = -1;
+    int first_ = 0;
+    int numberedHeight_ = 0;
+    int emptyHeight_ = 0;
+    char digits_[kKeyCapacity_ + 1] = {};
+    std::size_t digitCount_ = 0;
+    std::vector<std::uint16_t> starts_;
+    const char* base_ = nullptr;
+    std::size_t done_ = 0;
+    std::size_t expected_ = 0;
+    bool started_ = false;
+};
+
 int GridModel::AppendLines(FileBuffer buffer, int firstColumn, int numberFrom, int rememberColumn)
 {
     return appendLines(std::move(buffer), 0, firstColumn, numberFrom, rememberColumn);
@@ -355,119 +532,31 @@ int GridModel::AppendLines(FileBuffer buffer, int firstColumn, int numberFrom, i
 
 int GridModel::appendLines(FileBuffer buffer, std::size_t from, int firstColumn, int numberFrom, int rememberColumn)
 {
-    if (GetColumnCount() == 0)
-        SetColumnCount(1);
-    remapBaseColumns(firstColumn);
+    LineAppender appender(*this, firstColumn, numberFrom, rememberColumn);
+    appender.feed(buffer.bytes.get(), buffer.size, from, true);
+    return appender.finish(std::move(buffer));
+}
 
-    const char* const begin = buffer.bytes.get();
-    const char* const end = begin + buffer.size;
-    const char* p = begin + std::min(from, buffer.size);
-
-    if (p == end)
-        return 0;
-
-    const int first = GetRowCount();
-    const int numberedHeight = lineHeight(first, 0);
-    const int emptyHeight = defaults_[0].height;
-    // One pass over the bytes: reserve from the line length of a sample, so the rows
-    // are rarely moved while they are appended.
-    {
-        const std::size_t sample = std::min<std::size_t>(static_cast<std::size_t>(end - p), 1 << 16);
-        const std::size_t sampleLines = static_cast<std::size_t>(std::count(p, p + sample, '\n')) + 1;
-        const std::size_t estimate = static_cast<std::size_t>(end - p) / (sample / sampleLines + 1) * 21 / 20 + 16;
-        rows_.reserve(rows_.size() + estimate);
+FileResult GridModel::AppendFile(const std::string& path, int firstColumn, int numberFrom, int rememberColumn,
+                                 int* added)
+{
+    LineAppender appender(*this, firstColumn, numberFrom, rememberColumn);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && st.st_size > 0)
+        appender.expect(static_cast<std::size_t>(st.st_size));
+    FileBuffer buffer;
+    const FileResult read = readWholeFile(path, buffer, [&](const char* base, std::size_t size) {
+        appender.feed(base, size, 0, false);
+    });
+    if (!read.ok()) {
+        appender.abandon();
+        return read;
     }
-
-    // The running numbers count up as decimal digits, like an odometer.
-    char digits[kKeyCapacity_ + 1];
-    std::size_t digitCount = 0;
-    if (numberFrom > 0)
-        digitCount = static_cast<std::size_t>(std::snprintf(digits, sizeof digits, "%d", numberFrom));
-
-    // Where the remembered column's field starts in each line is found in the same
-    // pass. A line with just the columns' number of fields has it behind the commas
-    // counted from the end, a few bytes away; other lines are left for a later scan.
-    const int wantField = rememberColumn >= 0 && rememberColumn < GetColumnCount()
-                              ? cols_[static_cast<std::size_t>(rememberColumn)].field
-                              : -1;
-    int lastField = -1;
-    for (const auto& col : cols_)
-        lastField = std::max(lastField, col.field);
-    std::vector<std::uint16_t> starts;
-    if (wantField >= 0)
-        starts.reserve(rows_.capacity() - rows_.size());
-
-    LineScanner scanner(p, end);
-    while (p < end) {
-        int commas = 0;
-        const char* lf = scanner.next(commas);
-        const char* lineEnd = lf ? lf : end;
-        const char* next = lf ? lineEnd + 1 : end;
-        if (wantField >= 0) {
-            std::uint16_t start = kFieldUnknown;
-            if (wantField == 0) {
-                start = 0;
-            } else if (commas == lastField) {
-                // Step back over the commas of the fields after the wanted one.
-                const char* q = lineEnd;
-                for (int behind = lastField - wantField + 1; behind > 0 && q > p;)
-                    if (*--q == ',')
-                        --behind;
-                if (q + 1 - p < kFieldUnknown)
-                    start = static_cast<std::uint16_t>(q + 1 - p);
-            }
-            starts.push_back(start);
-        }
-        // A line read in text mode loses the CR of its CR LF ending.
-        if (lf && lineEnd > p && lineEnd[-1] == '\r')
-            --lineEnd;
-
-        Row& row = rows_.emplace_back();
-        row.line = p;
-        row.lineLength = static_cast<std::uint32_t>(lineEnd - p);
-        if (numberFrom > 0) {
-            row.keyLength = static_cast<std::uint8_t>(digitCount);
-            std::memcpy(row.key, digits, digitCount);
-            row.height = static_cast<std::uint32_t>(numberedHeight);
-            std::size_t i = digitCount;
-            while (i > 0 && digits[i - 1] == '9')
-                digits[--i] = '0';
-            if (i > 0) {
-                ++digits[i - 1];
-            } else if (digitCount < kKeyCapacity_) {
-                std::memmove(digits + 1, digits, digitCount++);
-                digits[0] = '1';
-            }
-        } else if (firstColumn == 0) {
-            const bool emptyFirst = row.lineLength == 0 || *p == ',';
-            row.height = static_cast<std::uint32_t>(emptyFirst ? emptyHeight : numberedHeight);
-        } else {
-            row.height = static_cast<std::uint32_t>(emptyHeight);
-        }
-        p = next;
-    }
-    const std::size_t lines = rows_.size() - static_cast<std::size_t>(first);
-    for (auto& col : cols_) {
-        planeInsert<std::uint8_t>(col.state, first, static_cast<int>(lines), 0);
-        planeInsert<std::int32_t>(col.image, first, static_cast<int>(lines), -1);
-        planeInsert<std::int32_t>(col.data, first, static_cast<int>(lines), 0);
-        planeInsert<std::uint16_t>(col.fieldStart, first, static_cast<int>(lines), kFieldUnknown);
-    }
-    if (wantField >= 0) {
-        auto& plane = cols_[static_cast<std::size_t>(rememberColumn)].fieldStart;
-        if (plane.empty()) {
-            plane.assign(static_cast<std::size_t>(first), kFieldUnknown);
-            plane.insert(plane.end(), starts.begin(), starts.end());
-        } else {
-            std::copy(starts.begin(), starts.end(), plane.begin() + first);
-        }
-    }
-    baseRows_ += lines;
-    buffers_.push_back(std::move(buffer));
-    positions_->markStale();
-    modified_ = true;
-    layoutChanged();
-    return static_cast<int>(lines);
+    appender.feed(buffer.bytes.get(), buffer.size, 0, true);
+    const int rows = appender.finish(std::move(buffer));
+    if (added)
+        *added = rows;
+    return read;
 }
 
 bool GridModel::LoadFromFile(const std::string& path, Prompt& prompt)

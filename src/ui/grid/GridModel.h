@@ -134,6 +134,11 @@ public:
     // the column later. Returns the rows added.
     int AppendLines(FileBuffer buffer, int firstColumn, int numberFrom, int rememberColumn = -1);
 
+    // Appends the lines of a file as AppendLines does, indexing each piece as it is
+    // read. Returns how the reading went; on failure no row is added.
+    FileResult AppendFile(const std::string& path, int firstColumn, int numberFrom, int rememberColumn = -1,
+                          int* added = nullptr);
+
     // Loads a comma-separated file: the first line becomes the column titles, every
     // further line a row whose first field is its column-0 text. Reports an unopenable
     // file through prompt and returns false.
@@ -359,6 +364,7 @@ private:
         mutable std::vector<std::uint16_t> fieldStart;
     };
     static constexpr std::uint16_t kFieldUnknown = 0xFFFF;
+    class LineAppender;
     // Rows of a big book are appended in one go right after the array is made.
     using RowVector = std::vector<Row, PopulatedAllocator<Row>>;
     class Positions;
