@@ -127,20 +127,6 @@ void notify(book::ContactBook& book, const char* utf8Text)
 // boundary: the trail byte of 丄 (0x81 0x41) is an 'A' that the keyword A must miss.
 bool anyCellContains(const std::string_view (&cells)[kFieldCount], std::string_view key)
 {
-    // The cells of a row still lying in its loaded line sit one comma apart, so one
-    // search of the line rules out most rows before any cell is looked at alone.
-    // Addresses are compared as integers: the cells of an edited row are separate texts.
-    const auto address = [](const char* p) { return reinterpret_cast<std::uintptr_t>(p); };
-    bool inLine = true;
-    for (int i = 0; i < kFieldCount && inLine; ++i)
-        inLine = cells[i].data() &&
-                 (i == 0 || address(cells[i].data()) == address(cells[i - 1].data()) + cells[i - 1].size() + 1);
-    if (inLine) {
-        const std::string_view& last = cells[kFieldCount - 1];
-        const std::string_view line(cells[0].data(), static_cast<std::size_t>(last.data() + last.size() - cells[0].data()));
-        if (line.find(key) == std::string_view::npos)
-            return false;
-    }
     for (const std::string_view cell : cells)
         if (text::containsAtBoundary(text::trimBlanks(cell), key))
             return true;

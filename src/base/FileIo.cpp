@@ -18,8 +18,8 @@ namespace lv {
 
 void FileBufferDeleter::operator()(char* bytes) const
 {
-    if (mappedBytes)
-        ::munmap(bytes, mappedBytes);
+    if (allocatedBytes)
+        releasePopulated(bytes, allocatedBytes);
     else
         delete[] bytes;
 }
@@ -28,19 +28,11 @@ namespace {
 
 constexpr std::size_t kMappedFrom = std::size_t{4} << 20;
 
-// Returns memory for a buffer of capacity bytes. A big book is read into a mapping of
-// its own whose pages are all made present at once: faulting in 100 MB of fresh pages
-// one by one costs more than reading the file itself. The file is copied rather than
+// Returns memory for a file of up to capacity bytes. The file is copied rather than
 // mapped, so a program that rewrites it in place cannot change the contacts in memory.
 std::unique_ptr<char[], FileBufferDeleter> allocateBuffer(std::size_t capacity)
 {
-    if (capacity >= kMappedFrom) {
-        void* p = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
-                         -1, 0);
-        if (p != MAP_FAILED)
-            return {static_cast<char*>(p), FileBufferDeleter{capacity}};
-    }
-    return {new char[capacity], FileBufferDeleter{}};
+    return {static_cast<char*>(allocatePopulated(capacity)), FileBufferDeleter{capacity}};
 }
 
 } // namespace

@@ -32,9 +32,9 @@ struct PopulatedAllocator {
     friend bool operator==(const PopulatedAllocator&, const PopulatedAllocator&) { return true; }
 };
 
-// Frees a file buffer: large ones are mappings of their own, small ones plain arrays.
+// Frees a file buffer: one from allocatePopulated (its size given), or a plain array.
 struct FileBufferDeleter {
-    std::size_t mappedBytes = 0;
+    std::size_t allocatedBytes = 0;
     void operator()(char* bytes) const;
 };
 

@@ -32,6 +32,17 @@ constexpr int kLineEditSideSpace = 2;
 
 } // namespace
 
+EditorEvent classifyEditorEvent(const QEvent* event, bool openedByMouse)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return EditorEvent::Pass;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (event->type() == QEvent::KeyPress)
+        return key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ? EditorEvent::Tab : EditorEvent::Pass;
+    return editKeyAction(key->key(), key->modifiers(), openedByMouse) != EditKeyAction::None ? EditorEvent::Override
+                                                                                            : EditorEvent::Pass;
+}
+
 EditKeyAction editKeyAction(int key, Qt::KeyboardModifiers modifiers, bool openedByMouse)
 {
     switch (key) {
@@ -114,20 +125,15 @@ void CInPlaceEdit::EndEdit(int key, bool keep, bool moveFocus)
 
 bool CInPlaceEdit::event(QEvent* e)
 {
-    // Tab would otherwise move the keyboard focus before keyPressEvent sees it, and a
-    // dialog's Escape or Enter shortcut would take keys that end the edit.
-    if (e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            keyPressEvent(key);
-            return true;
-        }
-    } else if (e->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (editKeyAction(key->key(), key->modifiers(), byMouse_) != EditKeyAction::None) {
-            e->accept();
-            return true;
-        }
+    switch (classifyEditorEvent(e, byMouse_)) {
+    case EditorEvent::Tab:
+        keyPressEvent(static_cast<QKeyEvent*>(e));
+        return true;
+    case EditorEvent::Override:
+        e->accept();
+        return true;
+    case EditorEvent::Pass:
+        break;
     }
     return QLineEdit::event(e);
 }

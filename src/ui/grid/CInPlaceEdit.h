@@ -22,6 +22,17 @@ enum class EditKeyAction { None, EndKeep, EndRestore, EndAndMove };
 // not opened by a click, or with Ctrl held, so a clicked cell keeps its caret keys.
 EditKeyAction editKeyAction(int key, Qt::KeyboardModifiers modifiers, bool openedByMouse);
 
+// How an in-place editor must take an event before Qt acts on it.
+enum class EditorEvent {
+    Pass,     // let the widget handle it
+    Tab,      // a Tab or Backtab press: handle it as a key, or it moves the focus away
+    Override, // a key that ends the edit: accept its shortcut override, so a dialog's
+              // Enter or Escape shortcut cannot take it
+};
+
+// Returns how an editor opened by a click (or not) must take event.
+EditorEvent classifyEditorEvent(const QEvent* event, bool openedByMouse);
+
 // Fills line with the cell's text the way the opening key asks: a click or Enter put
 // the caret at the end, Backspace also deletes the last character, Tab, space and
 // the navigation keys select everything, and any other character replaces the text.

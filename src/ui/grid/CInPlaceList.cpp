@@ -89,18 +89,15 @@ bool CInPlaceList::eventFilter(QObject* watched, QEvent* e)
 
 bool CInPlaceList::event(QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            handleKey(key);
-            return true;
-        }
-    } else if (e->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (editKeyAction(key->key(), key->modifiers(), byMouse_) != EditKeyAction::None) {
-            e->accept();
-            return true;
-        }
+    switch (classifyEditorEvent(e, byMouse_)) {
+    case EditorEvent::Tab:
+        handleKey(static_cast<QKeyEvent*>(e));
+        return true;
+    case EditorEvent::Override:
+        e->accept();
+        return true;
+    case EditorEvent::Pass:
+        break;
     }
     return QComboBox::event(e);
 }
