@@ -3,23 +3,28 @@
 #include "base/Gbk.h"
 #include "base/Prompt.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace lv {
 
 void FileBufferDeleter::operator()(char* bytes) const
 {
     if (allocatedBytes)
-        releasePopulated(bytes, allocatedBytes);
+        releaseLarge(bytes, allocatedBytes);
     else
         delete[] bytes;
 }
@@ -27,33 +32,93 @@ void FileBufferDeleter::operator()(char* bytes) const
 namespace {
 
 constexpr std::size_t kMappedFrom = std::size_t{4} << 20;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t mappedSize(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
 
 // Returns memory for a file of up to capacity bytes. The file is copied rather than
 // mapped, so a program that rewrites it in place cannot change the contacts in memory.
 std::unique_ptr<char[], FileBufferDeleter> allocateBuffer(std::size_t capacity)
 {
-    return {static_cast<char*>(allocatePopulated(capacity)), FileBufferDeleter{capacity}};
+    return {static_cast<char*>(allocateLarge(capacity)), FileBufferDeleter{capacity}};
+}
+
+// Below this much, a second thread costs more than it saves.
+constexpr std::size_t kSplitFrom = std::size_t{4} << 20;
+// Pieces small enough to stay in the cache until they are looked at.
+constexpr std::size_t kPiece = std::size_t{256} << 10;
+
+// Returns where the second half of a file of size bytes starts: just after the first
+// line feed from its middle on, or 0 when no line feed is near enough to be worth it.
+std::size_t halfwayLineStart(int fd, std::size_t size)
+{
+    std::vector<char> window(std::size_t{64} << 10);
+    const std::size_t middle = size / 2;
+    const ssize_t n = ::pread(fd, window.data(), window.size(), static_cast<off_t>(middle));
+    if (n <= 0)
+        return 0;
+    const void* lf = std::memchr(window.data(), '\n', static_cast<std::size_t>(n));
+    if (!lf)
+        return 0;
+    const std::size_t start = middle + static_cast<std::size_t>(static_cast<const char*>(lf) - window.data()) + 1;
+    return start < size ? start : 0;
+}
+
+// Reads [from, to) of a regular file into base, piece by piece, telling progress how
+// far it got after each piece. Returns the errno of a failed read; *end is where the
+// bytes stop (before to when the file got shorter).
+int readRange(int fd, char* base, std::size_t from, std::size_t to, std::size_t* end,
+              const std::function<void(std::size_t upTo)>& progress)
+{
+    std::size_t at = from;
+    while (at < to) {
+        const ssize_t n = ::pread(fd, base + at, std::min(kPiece, to - at), static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *end = at;
+            return errno;
+        }
+        if (n == 0)
+            break;
+        at += static_cast<std::size_t>(n);
+        progress(at);
+    }
+    *end = at;
+    return 0;
 }
 
 } // namespace
 
-void* allocatePopulated(std::size_t bytes)
+void* allocateLarge(std::size_t bytes)
 {
-    if (bytes >= kMappedFrom) {
-        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (p == MAP_FAILED)
-            throw std::bad_alloc();
-        return p;
-    }
-    return ::operator new(bytes);
+    if (bytes < kMappedFrom)
+        return ::operator new(bytes);
+    // Map a huge page more than needed and trim both ends, so the block starts on a
+    // huge-page boundary and every page of it can be a huge one.
+    const std::size_t size = mappedSize(bytes);
+    void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~std::uintptr_t{kHugePage - 1};
+    if (aligned > start)
+        ::munmap(raw, aligned - start);
+    if (const std::size_t tail = start + kHugePage - aligned)
+        ::munmap(reinterpret_cast<void*>(aligned + size), tail);
+    void* block = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+    ::madvise(block, size, MADV_HUGEPAGE); // only a hint: without it the pages are small
+#endif
+    return block;
 }
 
-void releasePopulated(void* block, std::size_t bytes)
+void releaseLarge(void* block, std::size_t bytes)
 {
     if (!block)
         return;
     if (bytes >= kMappedFrom)
-        ::munmap(block, bytes);
+        ::munmap(block, mappedSize(bytes));
     else
         ::operator delete(block);
 }
@@ -63,26 +128,83 @@ FileResult readWholeFile(const std::string& path, FileBuffer& out)
     return readWholeFile(path, out, nullptr);
 }
 
-FileResult readWholeFile(const std::string& path, FileBuffer& out,
-                         const std::function<void(const char* base, std::size_t size)>& progress)
+FileResult readWholeFile(const std::string& path, FileBuffer& out, const FileProgress& progress)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return {errno};
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int e = errno;
-        ::close(fd);
-        return {e};
-    }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd, &st) != 0)
+        return {errno};
+    if (S_ISDIR(st.st_mode))
         return {EISDIR};
-    }
     // The size is only a hint: the file may be a pipe or may grow while we read.
-    std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
+    const std::size_t hinted = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    std::size_t capacity = hinted > 0 ? hinted + 1 : 65536;
     auto buffer = allocateBuffer(capacity);
     std::size_t size = 0;
+    int part = 0;
+    std::size_t partBegin = 0;
+
+    // A big file is read in two halves side by side, each looked at as it arrives:
+    // copying into fresh memory and indexing are both bounded by one core's pace.
+    const std::size_t split = progress && S_ISREG(st.st_mode) && hinted >= kSplitFrom &&
+                                      std::thread::hardware_concurrency() > 1
+                                  ? halfwayLineStart(fd, hinted)
+                                  : 0;
+    if (split > 0) {
+        char* const base = buffer.get();
+        std::size_t end0 = 0;
+        std::size_t end1 = split;
+        int error0 = 0;
+        int error1 = 0;
+        std::exception_ptr thrown0;
+        std::exception_ptr thrown1;
+        const auto readSecondHalf = [&] {
+            error1 = readRange(fd, base, split, hinted, &end1, [&](std::size_t upTo) { progress(1, base, split, upTo); });
+        };
+        std::thread second;
+        try {
+            second = std::thread([&] {
+                try {
+                    readSecondHalf();
+                } catch (...) {
+                    thrown1 = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the halves are read one after the other.
+        }
+        try {
+            error0 = readRange(fd, base, 0, split, &end0, [&](std::size_t upTo) { progress(0, base, 0, upTo); });
+            if (!second.joinable())
+                readSecondHalf();
+        } catch (...) {
+            thrown0 = std::current_exception();
+        }
+        if (second.joinable())
+            second.join();
+        if (thrown0)
+            std::rethrow_exception(thrown0);
+        if (thrown1)
+            std::rethrow_exception(thrown1);
+        if (error0 || error1)
+            return {error0 ? error0 : error1, true};
+        // The file got shorter while it was read: the halves no longer meet.
+        if (end0 < split)
+            return {EIO, true};
+        size = end1;
+        part = 1;
+        partBegin = split;
+        if (::lseek(fd, static_cast<off_t>(size), SEEK_SET) < 0)
+            return {errno, true};
+    }
+
+    // The rest: all of a small file, a pipe's bytes, or what a big one grew by.
     for (;;) {
         if (size == capacity) {
             const std::size_t bigger = capacity * 2;
@@ -91,25 +213,18 @@ FileResult readWholeFile(const std::string& path, FileBuffer& out,
             buffer = std::move(grown);
             capacity = bigger;
         }
-        // With someone to hand the bytes to, read in pieces small enough to stay in the
-        // cache until they are looked at.
-        constexpr std::size_t kPiece = std::size_t{256} << 10;
         const std::size_t want = progress ? std::min(kPiece, capacity - size) : capacity - size;
         const ssize_t n = ::read(fd, buffer.get() + size, want);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int e = errno;
-            ::close(fd);
-            return {e, true};
-        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return {errno, true};
         if (n == 0)
             break;
         size += static_cast<std::size_t>(n);
         if (progress)
-            progress(buffer.get(), size);
+            progress(part, buffer.get(), partBegin, size);
     }
-    ::close(fd);
     out.bytes = std::move(buffer);
     out.size = size;
     return {};

@@ -12,27 +12,28 @@ namespace lv {
 
 class Prompt;
 
-// Returns bytes of fresh memory whose pages are all present; large blocks come from a
-// mapping of their own, which populating in one call makes far cheaper to first touch
-// than faulting page by page. Free with releasePopulated and the same size.
-void* allocatePopulated(std::size_t bytes);
-void releasePopulated(void* block, std::size_t bytes);
+// Returns bytes of fresh memory. Large blocks get a mapping of their own in huge pages
+// where the system allows it: a book's buffer then costs tens of page faults instead of
+// tens of thousands, and each page is cleared just before it is filled, while it is
+// still in the cache. Free with releaseLarge and the same size.
+void* allocateLarge(std::size_t bytes);
+void releaseLarge(void* block, std::size_t bytes);
 
 // An allocator for big arrays filled right after they are made (a book's rows).
 template <typename T>
-struct PopulatedAllocator {
+struct LargeAllocator {
     using value_type = T;
-    PopulatedAllocator() = default;
+    LargeAllocator() = default;
     template <typename U>
-    PopulatedAllocator(const PopulatedAllocator<U>&) noexcept
+    LargeAllocator(const LargeAllocator<U>&) noexcept
     {
     }
-    T* allocate(std::size_t n) { return static_cast<T*>(allocatePopulated(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t n) noexcept { releasePopulated(p, n * sizeof(T)); }
-    friend bool operator==(const PopulatedAllocator&, const PopulatedAllocator&) { return true; }
+    T* allocate(std::size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { releaseLarge(p, n * sizeof(T)); }
+    friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
 };
 
-// Frees a file buffer: one from allocatePopulated (its size given), or a plain array.
+// Frees a file buffer: one from allocateLarge (its size given), or a plain array.
 struct FileBufferDeleter {
     std::size_t allocatedBytes = 0;
     void operator()(char* bytes) const;
@@ -55,11 +56,16 @@ struct FileResult {
 // Reads the whole file at path into out. Returns the errno on failure.
 [[nodiscard]] FileResult readWholeFile(const std::string& path, FileBuffer& out);
 
-// Reads the whole file in pieces, calling progress with the buffer and the bytes read
-// so far after each piece, while they are still in the cache. The buffer may move
-// when the file turns out longer than it was.
-[[nodiscard]] FileResult readWholeFile(const std::string& path, FileBuffer& out,
-                                       const std::function<void(const char* base, std::size_t size)>& progress);
+// Told that bytes [begin, end) of one part of a file are in base: the part's bytes so
+// far, begin being where the part starts.
+using FileProgress = std::function<void(int part, const char* base, std::size_t begin, std::size_t end)>;
+
+// Reads the whole file in pieces and hands each to progress while it is still in the
+// cache. A big regular file is read as two parts side by side, the second starting
+// just after a line feed; each part's calls come in order from a thread of its own,
+// so the two parts' calls may overlap. Part 1's calls (part 0's when there is only
+// one) continue with any bytes the file grew by, and only then may the buffer move.
+[[nodiscard]] FileResult readWholeFile(const std::string& path, FileBuffer& out, const FileProgress& progress);
 
 // Writes a file by way of a temporary file beside it that replaces the target only
 // once everything is written and flushed, so a failed save leaves the old file whole.

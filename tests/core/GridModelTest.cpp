@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
+#include <thread>
 
 namespace lv::grid {
 namespace {
@@ -546,6 +548,92 @@ TEST(GridModelSearch, ARememberedColumnIsNotedWhileLoading)
         column += std::string(grid.cellText(r, 3)) + "|";
     EXPECT_EQ(column, "c||third|3|r|");
     EXPECT_EQ(grid.GetCellText(5, 4), "s");
+}
+
+} // namespace
+} // namespace lv::grid
+
+namespace lv::grid {
+namespace {
+
+// Every cell and height of two grids, row by row; empty when they are the same.
+std::string firstDifference(const GridModel& a, const GridModel& b)
+{
+    if (a.GetRowCount() != b.GetRowCount())
+        return "rows " + std::to_string(a.GetRowCount()) + " vs " + std::to_string(b.GetRowCount());
+    for (int r = 0; r < a.GetRowCount(); ++r) {
+        if (a.GetRowHeight(r) != b.GetRowHeight(r))
+            return "height of row " + std::to_string(r);
+        for (int c = 0; c < a.GetColumnCount(); ++c)
+            if (a.cellText(r, c) != b.cellText(r, c))
+                return "row " + std::to_string(r) + " column " + std::to_string(c) + ": " +
+                       std::string(a.cellText(r, c)) + " vs " + std::string(b.cellText(r, c));
+    }
+    return {};
+}
+
+// A book-like text of about bytes bytes: mostly full records, some short or long ones,
+// empty lines and LF-only endings among the CR LF ones, and no line feed at the end.
+std::string bookText(std::size_t bytes)
+{
+    std::string out;
+    for (int i = 0; out.size() < bytes; ++i) {
+        const std::string n = std::to_string(i);
+        switch (i % 7) {
+        case 0:
+            out += "short" + n + "\r\n";
+            break;
+        case 1:
+            out += "\r\n";
+            break;
+        case 2:
+            out += "a" + n + ",1,2,3,4,5,6,7,8,9,10,g" + n + ",11,extra\n";
+            break;
+        default:
+            out += "name" + n + "," + std::string(static_cast<std::size_t>(i % 300), 'r') + ",,,,,,,,,,g" +
+                   std::to_string(i % 5) + ",\r\n";
+        }
+    }
+    return out + "last,,,,,,,,,,,last group,";
+}
+
+struct FileLoad : ::testing::Test {
+    FixedMeasurer measurer;
+    test::TempDir dir;
+    GridModel fromFile{1, 14, 1, 1, &measurer};
+    GridModel fromMemory{1, 14, 1, 1, &measurer};
+};
+
+TEST_F(FileLoad, ABigFileReadInPartsGivesTheRowsOfOnePass)
+{
+    const std::string text = bookText(std::size_t{7} << 20);
+    int added = 0;
+    ASSERT_TRUE(fromFile.AppendFile(dir.write("big.ctk", text), 1, 1, 12, &added).ok());
+    ASSERT_EQ(fromMemory.AppendLines(bufferOf(text), 1, 1, 12), added);
+    EXPECT_EQ(firstDifference(fromFile, fromMemory), "");
+    EXPECT_EQ(fromFile.GetCellText(added, 0), std::to_string(added));
+    EXPECT_EQ(fromFile.GetCellText(added, 12), "last group");
+}
+
+TEST_F(FileLoad, APipeGrowingItsBufferGivesTheRowsOfOnePass)
+{
+    const std::string text = bookText(std::size_t{1} << 20);
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { dir.write("fifo", text); });
+    int added = 0;
+    const FileResult r = fromFile.AppendFile(fifo, 1, 1, 12, &added);
+    writer.join();
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(fromMemory.AppendLines(bufferOf(text), 1, 1, 12), added);
+    EXPECT_EQ(firstDifference(fromFile, fromMemory), "");
+}
+
+TEST_F(FileLoad, AFailedReadAddsNoRows)
+{
+    const FileResult r = fromFile.AppendFile(dir.path(), 1, 1, 12);
+    EXPECT_EQ(r.error, EISDIR);
+    EXPECT_EQ(fromFile.GetRowCount(), 1);
 }
 
 } // namespace

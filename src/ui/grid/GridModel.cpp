@@ -350,7 +350,9 @@ void GridModel::remapBaseColumns(int firstColumn)
 }
 
 // Appends rows for the lines of a buffer as its bytes arrive, so each piece of a file
-// is indexed while it is still in the cache from being read.
+// is indexed while it is still in the cache from being read. A file read in two parts
+// is indexed by two threads at once: part 0 straight into the grid's rows, part 1 into
+// rows of its own that join the grid's, numbered, at the end.
 class GridModel::LineAppender {
 public:
     LineAppender(GridModel& grid, int firstColumn, int numberFrom, int rememberColumn)
@@ -373,64 +375,66 @@ public:
         rememberColumn_ = rememberColumn;
         for (const auto& col : grid_.cols_)
             lastField_ = std::max(lastField_, col.field);
+        parts_[0].rows = &grid_.rows_;
+        parts_[1].rows = &secondRows_;
     }
 
-    // Indexes the complete lines of base[0, size) not seen yet; with final, the last
-    // line too even without its line feed. The buffer may have moved since the last call.
-    void feed(const char* base, std::size_t size, std::size_t from, bool final)
+    // Indexes the complete lines of part's bytes base[begin, end) not seen yet; with
+    // final, the last line too even without its line feed. The two parts may be fed
+    // at once from two threads; the buffer moves only while neither is being fed.
+    void feed(int part, const char* base, std::size_t begin, std::size_t end, bool final)
     {
-        if (base_ && base != base_) {
-            for (std::size_t r = static_cast<std::size_t>(first_); r < grid_.rows_.size(); ++r)
-                grid_.rows_[r].line = base + (grid_.rows_[r].line - base_);
+        Part& in = parts_[part];
+        if (in.base && base != in.base)
+            rebase(base);
+        in.base = base;
+        if (!in.started) {
+            in.done = begin;
+            in.started = true;
+            const std::size_t have = end - std::min(begin, end);
+            // Part 0's rows are the grid's: as it starts at the beginning, they are
+            // reserved for every part's lines.
+            const std::size_t whole = std::max(expected_, end);
+            reserve(in, base + begin, have, whole - std::min(begin, whole));
         }
-        base_ = base;
-        if (!started_) {
-            done_ = from;
-            started_ = true;
-            const std::size_t have = size - std::min(done_, size);
-            reserve(base + done_, have, std::max(expected_, size) - std::min(done_, size));
-        }
-        if (done_ >= size)
+        if (in.done >= end)
             return;
-        const char* p = base + done_;
-        const char* end = base + size;
+        const char* p = base + in.done;
+        const char* stop = base + end;
         if (!final) {
             // Only whole lines: the rest waits for the next piece.
-            const char* last = static_cast<const char*>(memrchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const char* last = static_cast<const char*>(memrchr(p, '\n', static_cast<std::size_t>(stop - p)));
             if (!last)
                 return;
-            end = last + 1;
+            stop = last + 1;
         }
-        index(p, end);
-        done_ = static_cast<std::size_t>(end - base);
+        index(in, p, stop, part == 0);
+        in.done = static_cast<std::size_t>(stop - base);
     }
 
     // Tells how many bytes the whole input is expected to hold.
     void expect(std::size_t bytes) { expected_ = bytes; }
 
     // Drops the rows indexed so far: their file failed part-way and its bytes go.
-    void abandon() { grid_.rows_.resize(static_cast<std::size_t>(first_)); }
+    void abandon()
+    {
+        grid_.rows_.resize(static_cast<std::size_t>(first_));
+        secondRows_.clear();
+    }
 
     // Hands the buffer to the grid and returns the number of rows added.
     int finish(FileBuffer buffer)
     {
+        joinSecondPart();
         const std::size_t lines = grid_.rows_.size() - static_cast<std::size_t>(first_);
         if (lines == 0)
             return 0;
-        for (auto& col : grid_.cols_) {
-            planeInsert<std::uint8_t>(col.state, first_, static_cast<int>(lines), 0);
-            planeInsert<std::int32_t>(col.image, first_, static_cast<int>(lines), -1);
-            planeInsert<std::int32_t>(col.data, first_, static_cast<int>(lines), 0);
-            planeInsert<std::uint16_t>(col.fieldStart, first_, static_cast<int>(lines), kFieldUnknown);
-        }
+        // The per-column planes end before the new rows: they have their defaults.
         if (wantField_ >= 0) {
+            const auto& starts = parts_[0].starts;
             auto& plane = grid_.cols_[static_cast<std::size_t>(rememberColumn_)].fieldStart;
-            if (plane.empty()) {
-                plane.assign(static_cast<std::size_t>(first_), kFieldUnknown);
-                plane.insert(plane.end(), starts_.begin(), starts_.end());
-            } else {
-                std::copy(starts_.begin(), starts_.end(), plane.begin() + first_);
-            }
+            plane.resize(static_cast<std::size_t>(first_), kFieldUnknown);
+            plane.insert(plane.end(), starts.begin(), starts.end());
         }
         grid_.baseRows_ += lines;
         grid_.buffers_.push_back(std::move(buffer));
@@ -441,20 +445,82 @@ public:
     }
 
 private:
-    // Reserves rows for total bytes from the line length of a sample of the bytes at
-    // hand, so the rows are rarely moved.
-    void reserve(const char* p, std::size_t have, std::size_t bytes)
+    struct Part {
+        RowVector* rows = nullptr;
+        std::vector<std::uint16_t> starts;
+        const char* base = nullptr; // where the buffer was at the part's last feed
+        std::size_t done = 0;
+        bool started = false;
+    };
+
+    // Reserves rows for bytes from the line length of a sample of the bytes at hand,
+    // so the rows are rarely moved.
+    void reserve(Part& in, const char* p, std::size_t have, std::size_t bytes)
     {
         const std::size_t sample = std::min<std::size_t>(have, 1 << 16);
         const std::size_t sampleLines = static_cast<std::size_t>(std::count(p, p + sample, '\n')) + 1;
         const std::size_t estimate = bytes / (sample / sampleLines + 1) * 21 / 20 + 16;
-        grid_.rows_.reserve(grid_.rows_.size() + estimate);
+        in.rows->reserve(in.rows->size() + estimate);
         if (wantField_ >= 0)
-            starts_.reserve(estimate);
+            in.starts.reserve(estimate);
     }
 
-    void index(const char* p, const char* end)
+    // Points the rows at the buffer's new place. Only when no part is being fed.
+    void rebase(const char* base)
     {
+        const auto move = [&](Part& in, std::size_t from) {
+            if (in.base)
+                for (std::size_t r = from; r < in.rows->size(); ++r)
+                    (*in.rows)[r].line = base + ((*in.rows)[r].line - in.base);
+            in.base = base;
+        };
+        move(parts_[0], static_cast<std::size_t>(first_));
+        move(parts_[1], 0);
+    }
+
+    // Puts the second part's rows after the first part's, numbering them on the way.
+    void joinSecondPart()
+    {
+        if (secondRows_.empty())
+            return;
+        // In slices that stay in the cache between copying and numbering.
+        constexpr std::size_t kSlice = 4096;
+        RowVector& rows = grid_.rows_;
+        rows.reserve(rows.size() + secondRows_.size());
+        for (std::size_t from = 0; from < secondRows_.size(); from += kSlice) {
+            const std::size_t at = rows.size();
+            const auto begin = secondRows_.begin() + static_cast<std::ptrdiff_t>(from);
+            rows.insert(rows.end(), begin, begin + static_cast<std::ptrdiff_t>(std::min(kSlice, secondRows_.size() - from)));
+            if (numberFrom_ > 0)
+                for (std::size_t r = at; r < rows.size(); ++r)
+                    number(rows[r]);
+        }
+        secondRows_ = RowVector();
+        auto& starts = parts_[0].starts;
+        starts.insert(starts.end(), parts_[1].starts.begin(), parts_[1].starts.end());
+        parts_[1].starts = {};
+    }
+
+    // Gives a row the next running number; they count up as decimal digits, like an
+    // odometer.
+    void number(Row& row)
+    {
+        row.keyLength = static_cast<std::uint8_t>(digitCount_);
+        std::memcpy(row.key, digits_, digitCount_);
+        std::size_t i = digitCount_;
+        while (i > 0 && digits_[i - 1] == '9')
+            digits_[--i] = '0';
+        if (i > 0) {
+            ++digits_[i - 1];
+        } else if (digitCount_ < kKeyCapacity_) {
+            std::memmove(digits_ + 1, digits_, digitCount_++);
+            digits_[0] = '1';
+        }
+    }
+
+    void index(Part& in, const char* p, const char* end, bool numbered)
+    {
+        RowVector& rows = *in.rows;
         LineScanner scanner(p, end);
         while (p < end) {
             int commas = 0;
@@ -474,29 +540,19 @@ private:
                     if (q + 1 - p < kFieldUnknown)
                         start = static_cast<std::uint16_t>(q + 1 - p);
                 }
-                starts_.push_back(start);
+                in.starts.push_back(start);
             }
             // A line read in text mode loses the CR of its CR LF ending.
             if (lf && lineEnd > p && lineEnd[-1] == '\r')
                 --lineEnd;
 
-            Row& row = grid_.rows_.emplace_back();
+            Row& row = rows.emplace_back();
             row.line = p;
             row.lineLength = static_cast<std::uint32_t>(lineEnd - p);
             if (numberFrom_ > 0) {
-                row.keyLength = static_cast<std::uint8_t>(digitCount_);
-                std::memcpy(row.key, digits_, digitCount_);
                 row.height = static_cast<std::uint32_t>(numberedHeight_);
-                // The running numbers count up as decimal digits, like an odometer.
-                std::size_t i = digitCount_;
-                while (i > 0 && digits_[i - 1] == '9')
-                    digits_[--i] = '0';
-                if (i > 0) {
-                    ++digits_[i - 1];
-                } else if (digitCount_ < kKeyCapacity_) {
-                    std::memmove(digits_ + 1, digits_, digitCount_++);
-                    digits_[0] = '1';
-                }
+                if (numbered)
+                    number(row);
             } else if (firstColumn_ == 0) {
                 const bool emptyFirst = row.lineLength == 0 || *p == ',';
                 row.height = static_cast<std::uint32_t>(emptyFirst ? emptyHeight_ : numberedHeight_);
@@ -518,11 +574,9 @@ private:
     int emptyHeight_ = 0;
     char digits_[kKeyCapacity_ + 1] = {};
     std::size_t digitCount_ = 0;
-    std::vector<std::uint16_t> starts_;
-    const char* base_ = nullptr;
-    std::size_t done_ = 0;
+    Part parts_[2];
+    RowVector secondRows_;
     std::size_t expected_ = 0;
-    bool started_ = false;
 };
 
 int GridModel::AppendLines(FileBuffer buffer, int firstColumn, int numberFrom, int rememberColumn)
@@ -533,7 +587,7 @@ int GridModel::AppendLines(FileBuffer buffer, int firstColumn, int numberFrom, i
 int GridModel::appendLines(FileBuffer buffer, std::size_t from, int firstColumn, int numberFrom, int rememberColumn)
 {
     LineAppender appender(*this, firstColumn, numberFrom, rememberColumn);
-    appender.feed(buffer.bytes.get(), buffer.size, from, true);
+    appender.feed(0, buffer.bytes.get(), from, buffer.size, true);
     return appender.finish(std::move(buffer));
 }
 
@@ -545,14 +599,20 @@ FileResult GridModel::AppendFile(const std::string& path, int firstColumn, int n
     if (::stat(path.c_str(), &st) == 0 && st.st_size > 0)
         appender.expect(static_cast<std::size_t>(st.st_size));
     FileBuffer buffer;
-    const FileResult read = readWholeFile(path, buffer, [&](const char* base, std::size_t size) {
-        appender.feed(base, size, 0, false);
+    int lastPart = 0;
+    std::size_t lastBegin = 0;
+    const FileResult read = readWholeFile(path, buffer, [&](int part, const char* base, std::size_t begin, std::size_t end) {
+        appender.feed(part, base, begin, end, false);
+        if (part > 0) {
+            lastPart = part;
+            lastBegin = begin;
+        }
     });
     if (!read.ok()) {
         appender.abandon();
         return read;
     }
-    appender.feed(buffer.bytes.get(), buffer.size, 0, true);
+    appender.feed(lastPart, buffer.bytes.get(), lastBegin, buffer.size, true);
     const int rows = appender.finish(std::move(buffer));
     if (added)
         *added = rows;

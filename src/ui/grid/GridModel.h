@@ -366,7 +366,7 @@ private:
     static constexpr std::uint16_t kFieldUnknown = 0xFFFF;
     class LineAppender;
     // Rows of a big book are appended in one go right after the array is made.
-    using RowVector = std::vector<Row, PopulatedAllocator<Row>>;
+    using RowVector = std::vector<Row, LargeAllocator<Row>>;
     class Positions;
 
     int appendLines(FileBuffer buffer, std::size_t from, int firstColumn, int numberFrom, int rememberColumn);

@@ -25,8 +25,8 @@ std::string_view GridModel::baseField(const Row& r, int col) const
     const char* p = r.line;
     const char* const end = r.line + r.lineLength;
     std::uint16_t* known = nullptr;
-    if (!column.fieldStart.empty()) {
-        known = &column.fieldStart[static_cast<std::size_t>(&r - rows_.data())];
+    if (const auto at = static_cast<std::size_t>(&r - rows_.data()); at < column.fieldStart.size()) {
+        known = &column.fieldStart[at];
         if (*known != kFieldUnknown) {
             p += *known;
             const void* comma = std::memchr(p, ',', static_cast<std::size_t>(end - p));
@@ -52,8 +52,8 @@ void GridModel::prepareColumnScan(int col) const
     if (col < 0 || col >= GetColumnCount() || baseRows_ == 0)
         return;
     const Column& column = cols_[static_cast<std::size_t>(col)];
-    if (column.field >= 0 && column.fieldStart.empty())
-        column.fieldStart.assign(rows_.size(), kFieldUnknown);
+    if (column.field >= 0 && column.fieldStart.size() < rows_.size())
+        column.fieldStart.resize(rows_.size(), kFieldUnknown);
 }
 
 std::string_view GridModel::cellText(int row, int col) const
@@ -239,7 +239,7 @@ void GridModel::markCellModified(int row, int col)
 {
     auto& plane = cols_[static_cast<std::size_t>(col)].state;
     const std::uint8_t state = planeGet<std::uint8_t>(plane, row, 0);
-    planeSet<std::uint8_t>(plane, rows_.size(), row, static_cast<std::uint8_t>(state | kStateModified), 0);
+    planeSet<std::uint8_t>(plane, row, static_cast<std::uint8_t>(state | kStateModified), 0);
     modified_ = true;
 }
 
@@ -335,7 +335,7 @@ bool GridModel::SetItemImage(int row, int col, int image)
 {
     if (!isValid(row, col))
         return false;
-    planeSet<std::int32_t>(cols_[static_cast<std::size_t>(col)].image, rows_.size(), row, image, -1);
+    planeSet<std::int32_t>(cols_[static_cast<std::size_t>(col)].image, row, image, -1);
     return true;
 }
 
@@ -348,7 +348,7 @@ bool GridModel::SetItemData(int row, int col, std::int32_t data)
 {
     if (!isValid(row, col))
         return false;
-    planeSet<std::int32_t>(cols_[static_cast<std::size_t>(col)].data, rows_.size(), row, data, 0);
+    planeSet<std::int32_t>(cols_[static_cast<std::size_t>(col)].data, row, data, 0);
     return true;
 }
 
@@ -361,7 +361,7 @@ bool GridModel::SetItemState(int row, int col, std::uint32_t state)
 {
     if (!isValid(row, col))
         return false;
-    planeSet<std::uint8_t>(cols_[static_cast<std::size_t>(col)].state, rows_.size(), row,
+    planeSet<std::uint8_t>(cols_[static_cast<std::size_t>(col)].state, row,
                            static_cast<std::uint8_t>(state & kStoredStateBits), 0);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "ui/grid/GridModel.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstddef>
 #include <vector>
@@ -176,35 +177,42 @@ private:
 // Only these state bits are stored; the others follow from position, focus and selection.
 inline constexpr std::uint32_t kStoredStateBits = kStateDropHighlighted | kStateReadOnly | kStateModified;
 
+// A plane holds a value for each of its first plane.size() rows; the rows after them
+// have the fallback. So a plane grows only as far as its last row set, and rows added
+// at the end (a whole book loaded under a title row with state) cost nothing.
 template <typename T>
-inline void planeSet(std::vector<T>& plane, std::size_t rows, int row, T value, T fallback)
+inline void planeSet(std::vector<T>& plane, int row, T value, T fallback)
 {
-    if (plane.empty()) {
+    const auto at = static_cast<std::size_t>(row);
+    if (at >= plane.size()) {
         if (value == fallback)
             return;
-        plane.assign(rows, fallback);
+        plane.resize(at + 1, fallback);
     }
-    plane[static_cast<std::size_t>(row)] = value;
+    plane[at] = value;
 }
 
 template <typename T>
 inline T planeGet(const std::vector<T>& plane, int row, T fallback)
 {
-    return plane.empty() ? fallback : plane[static_cast<std::size_t>(row)];
+    const auto at = static_cast<std::size_t>(row);
+    return at < plane.size() ? plane[at] : fallback;
 }
 
 template <typename T>
 inline void planeInsert(std::vector<T>& plane, int at, int count, T fallback)
 {
-    if (!plane.empty())
+    if (static_cast<std::size_t>(at) < plane.size())
         plane.insert(plane.begin() + at, static_cast<std::size_t>(count), fallback);
 }
 
 template <typename T>
 inline void planeErase(std::vector<T>& plane, int from, int to)
 {
-    if (!plane.empty())
-        plane.erase(plane.begin() + from, plane.begin() + to);
+    const std::size_t size = plane.size();
+    const std::size_t first = std::min(static_cast<std::size_t>(from), size);
+    const std::size_t last = std::min(static_cast<std::size_t>(to), size);
+    plane.erase(plane.begin() + static_cast<std::ptrdiff_t>(first), plane.begin() + static_cast<std::ptrdiff_t>(last));
 }
 
 } // namespace lv::grid::detail
