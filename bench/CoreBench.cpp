@@ -3,7 +3,8 @@
 // has never held a book and its RSS growth is the book's alone.
 //
 //   lorvane-bench-core load BOOK
-//   lorvane-bench-core read BOOK                        (only the file into memory)
+//   lorvane-bench-core read BOOK                        (only the file into memory, as the
+//                                                        load reads it)
 //   lorvane-bench-core save BOOK OUT REPS
 //   lorvane-bench-core filters BOOK KEYWORD REPS [NAME] (KEYWORD in UTF-8; NAME runs one
 //                                                        filter alone, for a profiler)
@@ -89,7 +90,9 @@ int readCommand(const std::string& path)
     FileBuffer buffer;
     const long before = rssKb();
     const Stopwatch watch;
-    if (!readWholeFile(path, buffer).ok()) {
+    // Read as the load reads it (a big file in two halves side by side), with nobody
+    // looking at the bytes: what the load costs before any line is indexed.
+    if (!readWholeFile(path, buffer, [](int, const char*, std::size_t, std::size_t) {}).ok()) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
         return 1;
     }
