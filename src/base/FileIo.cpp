@@ -32,9 +32,13 @@ void FileBufferDeleter::operator()(char* bytes) const
 namespace {
 
 constexpr std::size_t kMappedFrom = std::size_t{4} << 20;
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+std::size_t pageSize()
+{
+    static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
 
-std::size_t mappedSize(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+std::size_t mappedSize(std::size_t bytes) { return (bytes + pageSize() - 1) & ~(pageSize() - 1); }
 
 // Returns memory for a file of up to capacity bytes. The file is copied rather than
 // mapped, so a program that rewrites it in place cannot change the contacts in memory.
@@ -72,6 +76,7 @@ int readRange(int fd, char* base, std::size_t from, std::size_t to, std::size_t*
 {
     std::size_t at = from;
     while (at < to) {
+        prefault(base + at, std::min(kPiece, to - at));
         const ssize_t n = ::pread(fd, base + at, std::min(kPiece, to - at), static_cast<off_t>(at));
         if (n < 0 && errno == EINTR)
             continue;
@@ -94,23 +99,27 @@ void* allocateLarge(std::size_t bytes)
 {
     if (bytes < kMappedFrom)
         return ::operator new(bytes);
-    // Map a huge page more than needed and trim both ends, so the block starts on a
-    // huge-page boundary and every page of it can be a huge one.
-    const std::size_t size = mappedSize(bytes);
-    void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
+    // Small pages on purpose: huge ones would need far fewer faults, but on virtual
+    // machines that hand free memory back to their host, a fresh huge page now and
+    // then takes a hundred times as long to come back.
+    void* block = ::mmap(nullptr, mappedSize(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
         throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = (start + kHugePage - 1) & ~std::uintptr_t{kHugePage - 1};
-    if (aligned > start)
-        ::munmap(raw, aligned - start);
-    if (const std::size_t tail = start + kHugePage - aligned)
-        ::munmap(reinterpret_cast<void*>(aligned + size), tail);
-    void* block = reinterpret_cast<void*>(aligned);
-#ifdef MADV_HUGEPAGE
-    ::madvise(block, size, MADV_HUGEPAGE); // only a hint: without it the pages are small
-#endif
     return block;
+}
+
+void prefault(void* begin, std::size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    const std::uintptr_t page = pageSize();
+    const auto first = reinterpret_cast<std::uintptr_t>(begin) & ~(page - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(begin) + bytes + page - 1) & ~(page - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE); // older kernels: EINVAL
+#else
+    (void)begin;
+    (void)bytes;
+#endif
 }
 
 void releaseLarge(void* block, std::size_t bytes)
@@ -214,6 +223,8 @@ FileResult readWholeFile(const std::string& path, FileBuffer& out, const FilePro
             capacity = bigger;
         }
         const std::size_t want = progress ? std::min(kPiece, capacity - size) : capacity - size;
+        if (progress)
+            prefault(buffer.get() + size, want);
         const ssize_t n = ::read(fd, buffer.get() + size, want);
         if (n < 0 && errno == EINTR)
             continue;

@@ -12,12 +12,14 @@ namespace lv {
 
 class Prompt;
 
-// Returns bytes of fresh memory. Large blocks get a mapping of their own in huge pages
-// where the system allows it: a book's buffer then costs tens of page faults instead of
-// tens of thousands, and each page is cleared just before it is filled, while it is
-// still in the cache. Free with releaseLarge and the same size.
+// Returns bytes of fresh memory; large blocks get a mapping of their own, given back
+// to the system as soon as they are freed. Free with releaseLarge and the same size.
 void* allocateLarge(std::size_t bytes);
 void releaseLarge(void* block, std::size_t bytes);
+
+// Makes the pages of a range of fresh memory present in one call, cheaper than
+// faulting them in one by one as they are first written. Only a hint.
+void prefault(void* begin, std::size_t bytes);
 
 // An allocator for big arrays filled right after they are made (a book's rows).
 template <typename T>

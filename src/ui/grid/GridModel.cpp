@@ -376,7 +376,7 @@ public:
         for (const auto& col : grid_.cols_)
             lastField_ = std::max(lastField_, col.field);
         parts_[0].rows = &grid_.rows_;
-        parts_[1].rows = &secondRows_;
+        parts_[1].rows = &parts_[1].own;
     }
 
     // Indexes the complete lines of part's bytes base[begin, end) not seen yet; with
@@ -419,7 +419,7 @@ public:
     void abandon()
     {
         grid_.rows_.resize(static_cast<std::size_t>(first_));
-        secondRows_.clear();
+        parts_[1].own.clear();
     }
 
     // Hands the buffer to the grid and returns the number of rows added.
@@ -445,10 +445,16 @@ public:
     }
 
 private:
-    struct Part {
+    // What a part's thread writes as it goes, on cache lines of its own: two threads
+    // writing next to each other would pass the lines back and forth at every row.
+    struct alignas(64) Part {
+        RowVector own;               // part 1's rows until they join the grid's
         RowVector* rows = nullptr;
         std::vector<std::uint16_t> starts;
         const char* base = nullptr; // where the buffer was at the part's last feed
+        std::size_t lineBytes = 64;  // the line length the rows were reserved for
+        const Row* prefaultedData = nullptr;
+        std::size_t prefaulted = 0;
         std::size_t done = 0;
         bool started = false;
     };
@@ -461,6 +467,7 @@ private:
         const std::size_t sampleLines = static_cast<std::size_t>(std::count(p, p + sample, '\n')) + 1;
         const std::size_t estimate = bytes / (sample / sampleLines + 1) * 21 / 20 + 16;
         in.rows->reserve(in.rows->size() + estimate);
+        in.lineBytes = sample / sampleLines + 1;
         if (wantField_ >= 0)
             in.starts.reserve(estimate);
     }
@@ -481,21 +488,22 @@ private:
     // Puts the second part's rows after the first part's, numbering them on the way.
     void joinSecondPart()
     {
-        if (secondRows_.empty())
+        RowVector& second = parts_[1].own;
+        if (second.empty())
             return;
         // In slices that stay in the cache between copying and numbering.
         constexpr std::size_t kSlice = 4096;
         RowVector& rows = grid_.rows_;
-        rows.reserve(rows.size() + secondRows_.size());
-        for (std::size_t from = 0; from < secondRows_.size(); from += kSlice) {
+        rows.reserve(rows.size() + second.size());
+        for (std::size_t from = 0; from < second.size(); from += kSlice) {
             const std::size_t at = rows.size();
-            const auto begin = secondRows_.begin() + static_cast<std::ptrdiff_t>(from);
-            rows.insert(rows.end(), begin, begin + static_cast<std::ptrdiff_t>(std::min(kSlice, secondRows_.size() - from)));
+            const auto begin = second.begin() + static_cast<std::ptrdiff_t>(from);
+            rows.insert(rows.end(), begin, begin + static_cast<std::ptrdiff_t>(std::min(kSlice, second.size() - from)));
             if (numberFrom_ > 0)
                 for (std::size_t r = at; r < rows.size(); ++r)
                     number(rows[r]);
         }
-        secondRows_ = RowVector();
+        second = RowVector();
         auto& starts = parts_[0].starts;
         starts.insert(starts.end(), parts_[1].starts.begin(), parts_[1].starts.end());
         parts_[1].starts = {};
@@ -521,7 +529,40 @@ private:
     void index(Part& in, const char* p, const char* end, bool numbered)
     {
         RowVector& rows = *in.rows;
-        LineScanner scanner(p, end);
+        // The rows about to be written, made present in one call rather than a fault each.
+        const std::size_t want =
+            std::min(rows.capacity(), rows.size() + static_cast<std::size_t>(end - p) / in.lineBytes * 5 / 4 + 64);
+        if (in.prefaultedData != rows.data()) {
+            in.prefaultedData = rows.data();
+            in.prefaulted = rows.size();
+        }
+        if (want > in.prefaulted) {
+            prefault(rows.data() + in.prefaulted, (want - in.prefaulted) * sizeof(Row));
+            in.prefaulted = want;
+        }
+#ifdef LV_WIDE_SCAN
+        if (wideScanAvailable()) {
+            indexWide(in, p, end, numbered);
+            return;
+        }
+#endif
+        indexWith<LineScanner>(in, p, end, numbered);
+    }
+
+#ifdef LV_WIDE_SCAN
+    LV_WIDE_TARGET void indexWide(Part& in, const char* p, const char* end, bool numbered)
+    {
+        indexWith<WideLineScanner>(in, p, end, numbered);
+    }
+#endif
+
+    // The loop over the lines, compiled once per scanner: inlined into a caller built
+    // for wider vectors, it is built for them too.
+    template <typename Scanner>
+    __attribute__((always_inline)) void indexWith(Part& in, const char* p, const char* end, bool numbered)
+    {
+        RowVector& rows = *in.rows;
+        Scanner scanner(p, end);
         while (p < end) {
             int commas = 0;
             const char* lf = scanner.next(commas);
@@ -572,10 +613,10 @@ private:
     int first_ = 0;
     int numberedHeight_ = 0;
     int emptyHeight_ = 0;
-    char digits_[kKeyCapacity_ + 1] = {};
-    std::size_t digitCount_ = 0;
     Part parts_[2];
-    RowVector secondRows_;
+    // The next running number, written by part 0's thread (on a line of its own too).
+    alignas(64) char digits_[kKeyCapacity_ + 1] = {};
+    std::size_t digitCount_ = 0;
     std::size_t expected_ = 0;
 };
 
@@ -601,13 +642,19 @@ FileResult GridModel::AppendFile(const std::string& path, int firstColumn, int n
     FileBuffer buffer;
     int lastPart = 0;
     std::size_t lastBegin = 0;
-    const FileResult read = readWholeFile(path, buffer, [&](int part, const char* base, std::size_t begin, std::size_t end) {
-        appender.feed(part, base, begin, end, false);
-        if (part > 0) {
-            lastPart = part;
-            lastBegin = begin;
-        }
-    });
+    FileResult read;
+    try {
+        read = readWholeFile(path, buffer, [&](int part, const char* base, std::size_t begin, std::size_t end) {
+            appender.feed(part, base, begin, end, false);
+            if (part > 0) {
+                lastPart = part;
+                lastBegin = begin;
+            }
+        });
+    } catch (...) {
+        appender.abandon(); // no row may outlive the bytes it points into
+        throw;
+    }
     if (!read.ok()) {
         appender.abandon();
         return read;

@@ -12,6 +12,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace lv::grid::detail {
 
@@ -173,6 +176,86 @@ private:
     std::uint64_t used_ = 0; // bits of the current block already given to earlier lines
     int carried_ = 0;        // commas of the current line in earlier blocks
 };
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define LV_WIDE_SCAN 1
+#define LV_WIDE_TARGET __attribute__((target("avx2,popcnt,bmi")))
+
+// LineScanner for processors with 32-byte vectors and a population count: half the
+// compares and a single instruction per count. Use only where wideScanAvailable().
+class WideLineScanner {
+public:
+    LV_WIDE_TARGET WideLineScanner(const char* begin, const char* end) : block_(begin), end_(end) {}
+
+    LV_WIDE_TARGET const char* next(int& commas)
+    {
+        for (;;) {
+            if (feeds_) {
+                const int bit = __builtin_ctzll(feeds_);
+                const std::uint64_t below = (std::uint64_t{1} << bit) - 1;
+                commas = carried_ + __builtin_popcountll(commas_ & below & ~used_);
+                carried_ = 0;
+                used_ = below | (std::uint64_t{1} << bit);
+                feeds_ &= feeds_ - 1;
+                return block_ - kBlock + bit;
+            }
+            carried_ += __builtin_popcountll(commas_ & ~used_);
+            commas_ = 0;
+            used_ = 0;
+            if (block_ >= end_) {
+                commas = carried_;
+                return nullptr;
+            }
+            masks(block_);
+            block_ += kBlock;
+        }
+    }
+
+private:
+    static constexpr int kBlock = 64;
+
+    LV_WIDE_TARGET void masks(const char* at)
+    {
+        const std::size_t left = static_cast<std::size_t>(end_ - at);
+        feeds_ = commas_ = 0;
+        if (left >= kBlock) {
+            const __m256i lf = _mm256_set1_epi8('\n');
+            const __m256i comma = _mm256_set1_epi8(',');
+            const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+            const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+            const auto bits = [](__m256i v) LV_WIDE_TARGET {
+                return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(v))};
+            };
+            feeds_ = bits(_mm256_cmpeq_epi8(low, lf)) | bits(_mm256_cmpeq_epi8(high, lf)) << 32;
+            commas_ = bits(_mm256_cmpeq_epi8(low, comma)) | bits(_mm256_cmpeq_epi8(high, comma)) << 32;
+            return;
+        }
+        for (std::size_t i = 0; i < left; ++i) {
+            if (at[i] == '\n')
+                feeds_ |= std::uint64_t{1} << i;
+            else if (at[i] == ',')
+                commas_ |= std::uint64_t{1} << i;
+        }
+    }
+
+    const char* block_;
+    const char* end_;
+    std::uint64_t feeds_ = 0;
+    std::uint64_t commas_ = 0;
+    std::uint64_t used_ = 0;
+    int carried_ = 0;
+};
+
+// Whether this processor runs WideLineScanner; asked once.
+inline bool wideScanAvailable()
+{
+    static const bool available = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+    }();
+    return available;
+}
+#endif
 
 // Only these state bits are stored; the others follow from position, focus and selection.
 inline constexpr std::uint32_t kStoredStateBits = kStateDropHighlighted | kStateReadOnly | kStateModified;
