@@ -2,7 +2,6 @@
 
 #include "base/Text.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -26,7 +25,7 @@ constexpr std::array<LetterRange, 23> kLetterRanges{{
     {0xCEF4, 0xD1B8, 'X'}, {0xD1B9, 0xD4D0, 'Y'}, {0xD4D1, 0xD7F9, 'Z'},
 }};
 
-// The lookup below is a binary search on `last`, which needs ordered, disjoint ranges.
+// The table below is built from the ranges, which must be ordered and disjoint.
 constexpr bool rangesOrdered()
 {
     for (std::size_t i = 0; i < kLetterRanges.size(); ++i) {
@@ -38,6 +37,19 @@ constexpr bool rangesOrdered()
     return true;
 }
 static_assert(rangesOrdered());
+
+constexpr int kFirstCode = kLetterRanges.front().first;
+constexpr int kLastCode = kLetterRanges.back().last;
+
+// The letter of every code from the first range's start to the last one's end (0 in
+// the gaps): one load per name instead of a search, for filters over whole books.
+constexpr std::array<char, kLastCode - kFirstCode + 1> kLetterOfCode = [] {
+    std::array<char, kLastCode - kFirstCode + 1> table{};
+    for (const LetterRange& r : kLetterRanges)
+        for (int code = r.first; code <= r.last; ++code)
+            table[static_cast<std::size_t>(code - kFirstCode)] = r.letter;
+    return table;
+}();
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -52,10 +64,9 @@ char PinyinInitial(std::string_view text)
     const int s1 = static_cast<signed char>(text[0]);
     const int s2 = static_cast<signed char>(text[1]);
     const int code = (s1 + 257) * 256 + s2;
-    const auto it = std::lower_bound(kLetterRanges.begin(), kLetterRanges.end(), code,
-                                     [](const LetterRange& r, int c) { return r.last < c; });
-    if (it != kLetterRanges.end() && it->first <= code)
-        return it->letter;
+    if (code >= kFirstCode && code <= kLastCode)
+        if (const char letter = kLetterOfCode[static_cast<std::size_t>(code - kFirstCode)])
+            return letter;
     return text.front();
 }
 

@@ -514,7 +514,8 @@ private:
     void number(Row& row)
     {
         row.keyLength = static_cast<std::uint8_t>(digitCount_);
-        std::memcpy(row.key, digits_, digitCount_);
+        std::memcpy(row.key, digits_, kKeyCapacity_); // a fixed size is two moves, not a call
+        static_assert(sizeof digits_ >= kKeyCapacity_ && sizeof row.key == kKeyCapacity_);
         std::size_t i = digitCount_;
         while (i > 0 && digits_[i - 1] == '9')
             digits_[--i] = '0';

@@ -24,6 +24,11 @@ std::string_view GridModel::baseField(const Row& r, int col) const
         return {};
     const char* p = r.line;
     const char* const end = r.line + r.lineLength;
+    if (field == 0) {
+        // The first field needs no place looked up: it ends at the line's first comma.
+        const void* comma = std::memchr(p, ',', r.lineLength);
+        return {p, static_cast<std::size_t>((comma ? static_cast<const char*>(comma) : end) - p)};
+    }
     std::uint16_t* known = nullptr;
     if (const auto at = static_cast<std::size_t>(&r - rows_.data()); at < column.fieldStart.size()) {
         known = &column.fieldStart[at];
