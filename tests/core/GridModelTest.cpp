@@ -606,7 +606,7 @@ struct FileLoad : ::testing::Test {
 
 TEST_F(FileLoad, ABigFileReadInPartsGivesTheRowsOfOnePass)
 {
-    const std::string text = bookText(std::size_t{7} << 20);
+    const std::string text = bookText(std::size_t{10} << 20); // big enough for every step to be split
     int added = 0;
     ASSERT_TRUE(fromFile.AppendFile(dir.write("big.ctk", text), 1, 1, 12, &added).ok());
     ASSERT_EQ(fromMemory.AppendLines(bufferOf(text), 1, 1, 12), added);

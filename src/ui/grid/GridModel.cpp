@@ -9,6 +9,8 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 
 namespace lv::grid {
@@ -92,9 +94,7 @@ void GridModel::layoutChanged()
 
 void GridModel::insertRowSlots(int at, int count, int height)
 {
-    Row blank;
-    blank.height = static_cast<std::uint32_t>(std::max(height, 0));
-    rows_.insert(rows_.begin() + at, static_cast<std::size_t>(count), blank);
+    rows_.insert(rows_.begin() + at, static_cast<std::size_t>(count), blankRow(height));
     for (auto& col : cols_) {
         planeInsert<std::uint8_t>(col.state, at, count, 0);
         planeInsert<std::int32_t>(col.image, at, count, -1);
@@ -365,7 +365,7 @@ public:
         numberedHeight_ = grid_.lineHeight(first_, 0);
         emptyHeight_ = grid_.defaults_[0].height;
         if (numberFrom > 0)
-            digitCount_ = static_cast<std::size_t>(std::snprintf(digits_, sizeof digits_, "%d", numberFrom));
+            counter_ = Odometer(numberFrom);
         // Where the remembered column's field starts in each line is found in the same
         // pass. A line with just the columns' number of fields has it behind the commas
         // counted from the end, a few bytes away; other lines are left for a later scan.
@@ -445,6 +445,34 @@ public:
     }
 
 private:
+    // Running numbers as decimal digits, counted up like an odometer.
+    struct Odometer {
+        char digits[kKeyCapacity_ + 1] = {};
+        std::size_t count = 0;
+
+        Odometer() = default;
+        explicit Odometer(long long from)
+            : count(static_cast<std::size_t>(std::snprintf(digits, sizeof digits, "%lld", from)))
+        {
+        }
+
+        // Gives a row the number and moves on to the next.
+        void stamp(Row& row)
+        {
+            row.keyLength = static_cast<std::uint8_t>(count);
+            std::memcpy(row.key, digits, kKeyCapacity_); // a fixed size is two moves, not a call
+            std::size_t i = count;
+            while (i > 0 && digits[i - 1] == '9')
+                digits[--i] = '0';
+            if (i > 0) {
+                ++digits[i - 1];
+            } else if (count < kKeyCapacity_) {
+                std::memmove(digits + 1, digits, count++);
+                digits[0] = '1';
+            }
+        }
+    };
+
     // What a part's thread writes as it goes, on cache lines of its own: two threads
     // writing next to each other would pass the lines back and forth at every row.
     struct alignas(64) Part {
@@ -489,42 +517,41 @@ private:
     void joinSecondPart()
     {
         RowVector& second = parts_[1].own;
-        if (second.empty())
+        const std::size_t n = second.size();
+        if (n == 0)
             return;
-        // In slices that stay in the cache between copying and numbering.
-        constexpr std::size_t kSlice = 4096;
         RowVector& rows = grid_.rows_;
-        rows.reserve(rows.size() + second.size());
-        for (std::size_t from = 0; from < second.size(); from += kSlice) {
-            const std::size_t at = rows.size();
-            const auto begin = second.begin() + static_cast<std::ptrdiff_t>(from);
-            rows.insert(rows.end(), begin, begin + static_cast<std::ptrdiff_t>(std::min(kSlice, second.size() - from)));
+        const std::size_t at = rows.size();
+        rows.resize(at + n); // not written: rows are trivial
+        // Copied and numbered in two halves side by side: filling fresh memory is
+        // bounded by one core's pace.
+        const auto fill = [&](std::size_t from, std::size_t to, Odometer counter) {
+            Row* out = rows.data() + at + from;
+            prefault(out, (to - from) * sizeof(Row));
+            std::memcpy(static_cast<void*>(out), second.data() + from, (to - from) * sizeof(Row));
             if (numberFrom_ > 0)
-                for (std::size_t r = at; r < rows.size(); ++r)
-                    number(rows[r]);
+                for (std::size_t i = 0; i < to - from; ++i)
+                    counter.stamp(out[i]);
+        };
+        constexpr std::size_t kHalvedFrom = 32768;
+        const std::size_t half = n / 2;
+        std::thread helper;
+        if (n >= kHalvedFrom) {
+            const Odometer upper = numberFrom_ > 0 ? Odometer(numberFrom_ + static_cast<long long>(at - first_ + half))
+                                                   : Odometer();
+            try {
+                helper = std::thread(fill, half, n, upper);
+            } catch (const std::system_error&) {
+                // No thread to be had: one pass does it all.
+            }
         }
+        fill(0, helper.joinable() ? half : n, counter_);
+        if (helper.joinable())
+            helper.join();
         second = RowVector();
         auto& starts = parts_[0].starts;
         starts.insert(starts.end(), parts_[1].starts.begin(), parts_[1].starts.end());
         parts_[1].starts = {};
-    }
-
-    // Gives a row the next running number; they count up as decimal digits, like an
-    // odometer.
-    void number(Row& row)
-    {
-        row.keyLength = static_cast<std::uint8_t>(digitCount_);
-        std::memcpy(row.key, digits_, kKeyCapacity_); // a fixed size is two moves, not a call
-        static_assert(sizeof digits_ >= kKeyCapacity_ && sizeof row.key == kKeyCapacity_);
-        std::size_t i = digitCount_;
-        while (i > 0 && digits_[i - 1] == '9')
-            digits_[--i] = '0';
-        if (i > 0) {
-            ++digits_[i - 1];
-        } else if (digitCount_ < kKeyCapacity_) {
-            std::memmove(digits_ + 1, digits_, digitCount_++);
-            digits_[0] = '1';
-        }
     }
 
     void index(Part& in, const char* p, const char* end, bool numbered)
@@ -591,10 +618,12 @@ private:
             Row& row = rows.emplace_back();
             row.line = p;
             row.lineLength = static_cast<std::uint32_t>(lineEnd - p);
+            row.edit = 0;
+            row.keyLength = kNoKey_;
             if (numberFrom_ > 0) {
                 row.height = static_cast<std::uint32_t>(numberedHeight_);
                 if (numbered)
-                    number(row);
+                    counter_.stamp(row);
             } else if (firstColumn_ == 0) {
                 const bool emptyFirst = row.lineLength == 0 || *p == ',';
                 row.height = static_cast<std::uint32_t>(emptyFirst ? emptyHeight_ : numberedHeight_);
@@ -616,8 +645,7 @@ private:
     int emptyHeight_ = 0;
     Part parts_[2];
     // The next running number, written by part 0's thread (on a line of its own too).
-    alignas(64) char digits_[kKeyCapacity_ + 1] = {};
-    std::size_t digitCount_ = 0;
+    alignas(64) Odometer counter_;
     std::size_t expected_ = 0;
 };
 

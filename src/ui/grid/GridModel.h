@@ -327,14 +327,23 @@ private:
     // A row: either a line of a loaded buffer (its fields are the cells), or an edited
     // copy kept aside. Column 0's text, which the program rewrites on every renumbering,
     // fits inline so numbering never moves a row out of its buffer.
+    // Trivial on purpose, so that the row array grows without a write per row (see
+    // LargeAllocator): whoever makes a row fills it.
     struct Row {
-        const char* line = nullptr;
-        std::uint32_t lineLength = 0;
-        std::uint32_t height = 0;
-        std::uint32_t edit = 0; // 1-based index into edits_; 0 = none
-        std::uint8_t keyLength = kNoKey_;
-        char key[kKeyCapacity_] = {};
+        const char* line;
+        std::uint32_t lineLength;
+        std::uint32_t height;
+        std::uint32_t edit; // 1-based index into edits_; 0 = none
+        std::uint8_t keyLength;
+        char key[kKeyCapacity_];
     };
+    static Row blankRow(int height)
+    {
+        Row r{};
+        r.height = static_cast<std::uint32_t>(std::max(height, 0));
+        r.keyLength = kNoKey_;
+        return r;
+    }
 
     // Attributes only a few cells carry.
     struct CellAttr {
