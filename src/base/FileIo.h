@@ -78,8 +78,8 @@ using FileProgress = std::function<void(int part, const char* base, std::size_t 
 // Reads the whole file in pieces and hands each to progress while it is still in the
 // cache. A big regular file is read as two parts side by side, the second starting
 // just after a line feed; each part's calls come in order from a thread of its own,
-// so the two parts' calls may overlap. Part 1's calls (part 0's when there is only
-// one) continue with any bytes the file grew by, and only then may the buffer move.
+// so the two parts' calls may overlap. The last part's calls (the second, or the
+// only one) continue with any bytes the file grew by, and only then may the buffer move.
 [[nodiscard]] FileResult readWholeFile(const std::string& path, FileBuffer& out, const FileProgress& progress);
 
 // Writes a file by way of a temporary file beside it that replaces the target only

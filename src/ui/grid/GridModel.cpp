@@ -351,8 +351,8 @@ void GridModel::remapBaseColumns(int firstColumn)
 
 // Appends rows for the lines of a buffer as its bytes arrive, so each piece of a file
 // is indexed while it is still in the cache from being read. A file read in two parts
-// is indexed by two threads at once: part 0 straight into the grid's rows, part 1 into
-// rows of its own that join the grid's, numbered, at the end.
+// is indexed by two threads at once: the first half straight into the grid's rows, the
+// second into rows of its own that join the grid's, numbered, at the end.
 class GridModel::LineAppender {
 public:
     LineAppender(GridModel& grid, int firstColumn, int numberFrom, int rememberColumn)
@@ -392,8 +392,8 @@ public:
             in.done = begin;
             in.started = true;
             const std::size_t have = end - std::min(begin, end);
-            // Part 0's rows are the grid's: as it starts at the beginning, they are
-            // reserved for every part's lines.
+            // The first half's rows are the grid's: starting at the beginning, they
+            // are reserved for the lines of both halves.
             const std::size_t whole = std::max(expected_, end);
             reserve(in, base + begin, have, whole - std::min(begin, whole));
         }
@@ -476,7 +476,7 @@ private:
     // What a part's thread writes as it goes, on cache lines of its own: two threads
     // writing next to each other would pass the lines back and forth at every row.
     struct alignas(64) Part {
-        RowVector own;               // part 1's rows until they join the grid's
+        RowVector own;               // the second half's rows until they join the grid's
         RowVector* rows = nullptr;
         std::vector<std::uint16_t> starts;
         const char* base = nullptr; // where the buffer was at the part's last feed
@@ -644,7 +644,7 @@ private:
     int numberedHeight_ = 0;
     int emptyHeight_ = 0;
     Part parts_[2];
-    // The next running number, written by part 0's thread (on a line of its own too).
+    // The next running number, written by the first half's thread (on a line of its own too).
     alignas(64) Odometer counter_;
     std::size_t expected_ = 0;
 };
