@@ -377,6 +377,11 @@ public:
             lastField_ = std::max(lastField_, col.field);
         parts_[0].rows = &grid_.rows_;
         parts_[1].rows = &parts_[1].own;
+        // The first half's places continue the column's own, handed back at the end.
+        if (wantField_ >= 0) {
+            parts_[0].starts = std::move(rememberedPlane());
+            parts_[0].starts.resize(static_cast<std::size_t>(first_), kFieldUnknown);
+        }
     }
 
     // Indexes the complete lines of part's bytes base[begin, end) not seen yet; with
@@ -420,22 +425,22 @@ public:
     {
         grid_.rows_.resize(static_cast<std::size_t>(first_));
         parts_[1].own.clear();
+        if (wantField_ >= 0) {
+            parts_[0].starts.resize(static_cast<std::size_t>(first_));
+            rememberedPlane() = std::move(parts_[0].starts);
+        }
     }
 
     // Hands the buffer to the grid and returns the number of rows added.
     int finish(FileBuffer buffer)
     {
         joinSecondPart();
+        // The other per-column planes end before the new rows: they have their defaults.
+        if (wantField_ >= 0)
+            rememberedPlane() = std::move(parts_[0].starts);
         const std::size_t lines = grid_.rows_.size() - static_cast<std::size_t>(first_);
         if (lines == 0)
             return 0;
-        // The per-column planes end before the new rows: they have their defaults.
-        if (wantField_ >= 0) {
-            const auto& starts = parts_[0].starts;
-            auto& plane = grid_.cols_[static_cast<std::size_t>(rememberColumn_)].fieldStart;
-            plane.resize(static_cast<std::size_t>(first_), kFieldUnknown);
-            plane.insert(plane.end(), starts.begin(), starts.end());
-        }
         grid_.baseRows_ += lines;
         grid_.buffers_.push_back(std::move(buffer));
         grid_.positions_->markStale();
@@ -497,7 +502,12 @@ private:
         in.rows->reserve(in.rows->size() + estimate);
         in.lineBytes = sample / sampleLines + 1;
         if (wantField_ >= 0)
-            in.starts.reserve(estimate);
+            in.starts.reserve(in.starts.size() + estimate);
+    }
+
+    std::vector<std::uint16_t>& rememberedPlane()
+    {
+        return grid_.cols_[static_cast<std::size_t>(rememberColumn_)].fieldStart;
     }
 
     // Points the rows at the buffer's new place. Only when no part is being fed.
