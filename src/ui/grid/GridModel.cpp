@@ -417,6 +417,14 @@ public:
         in.done = static_cast<std::size_t>(stop - base);
     }
 
+    // Indexes the rest of a whole input once read: the last part's last line, which
+    // may have no line feed.
+    void feedLastLine(const char* base, std::size_t size)
+    {
+        const int last = parts_[1].started ? 1 : 0;
+        feed(last, base, 0, size, true); // the start matters only to a part not yet fed
+    }
+
     // Tells how many bytes the whole input is expected to hold.
     void expect(std::size_t bytes) { expected_ = bytes; }
 
@@ -498,9 +506,9 @@ private:
     {
         const std::size_t sample = std::min<std::size_t>(have, 1 << 16);
         const std::size_t sampleLines = static_cast<std::size_t>(std::count(p, p + sample, '\n')) + 1;
-        const std::size_t estimate = bytes / (sample / sampleLines + 1) * 21 / 20 + 16;
-        in.rows->reserve(in.rows->size() + estimate);
         in.lineBytes = sample / sampleLines + 1;
+        const std::size_t estimate = bytes / in.lineBytes * 21 / 20 + 16;
+        in.rows->reserve(in.rows->size() + estimate);
         if (wantField_ >= 0)
             in.starts.reserve(in.starts.size() + estimate);
     }
@@ -679,16 +687,10 @@ FileResult GridModel::AppendFile(const std::string& path, int firstColumn, int n
     if (::stat(path.c_str(), &st) == 0 && st.st_size > 0)
         appender.expect(static_cast<std::size_t>(st.st_size));
     FileBuffer buffer;
-    int lastPart = 0;
-    std::size_t lastBegin = 0;
     FileResult read;
     try {
         read = readWholeFile(path, buffer, [&](int part, const char* base, std::size_t begin, std::size_t end) {
             appender.feed(part, base, begin, end, false);
-            if (part > 0) {
-                lastPart = part;
-                lastBegin = begin;
-            }
         });
     } catch (...) {
         appender.abandon(); // no row may outlive the bytes it points into
@@ -698,7 +700,7 @@ FileResult GridModel::AppendFile(const std::string& path, int firstColumn, int n
         appender.abandon();
         return read;
     }
-    appender.feed(lastPart, buffer.bytes.get(), lastBegin, buffer.size, true);
+    appender.feedLastLine(buffer.bytes.get(), buffer.size);
     const int rows = appender.finish(std::move(buffer));
     if (added)
         *added = rows;
