@@ -137,9 +137,11 @@ FileResult readWholeFile(const std::string& path, FileBuffer& out)
     return readWholeFile(path, out, nullptr);
 }
 
-FileResult readWholeFile(const std::string& path, FileBuffer& out, const FileProgress& progress)
+FileResult readWholeFile(const std::string& path, FileBuffer& out, const FileProgress& progress, std::size_t limit)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: opening a pipe with no writer would wait for one forever. A
+    // regular file reads the same either way.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return {errno};
     struct FdCloser {
@@ -151,9 +153,14 @@ FileResult readWholeFile(const std::string& path, FileBuffer& out, const FilePro
         return {errno};
     if (S_ISDIR(st.st_mode))
         return {EISDIR};
-    // The size is only a hint: the file may be a pipe or may grow while we read.
+    // A pipe or a device (a link to /dev/zero) may never end: only regular files.
+    if (!S_ISREG(st.st_mode))
+        return {kNotARegularFile};
+    if (static_cast<std::uintmax_t>(st.st_size) > limit)
+        return {kFileTooLarge};
+    // The size is only a hint: the file may grow while we read.
     const std::size_t hinted = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-    std::size_t capacity = hinted > 0 ? hinted + 1 : 65536;
+    std::size_t capacity = std::min(hinted > 0 ? hinted + 1 : 65536, limit + 1);
     auto buffer = allocateBuffer(capacity);
     std::size_t size = 0;
     int part = 0;
@@ -161,7 +168,7 @@ FileResult readWholeFile(const std::string& path, FileBuffer& out, const FilePro
 
     // A big file is read in two halves side by side, each looked at as it arrives:
     // copying into fresh memory and indexing are both bounded by one core's pace.
-    const std::size_t split = progress && S_ISREG(st.st_mode) && hinted >= kSplitFrom &&
+    const std::size_t split = progress && hinted >= kSplitFrom &&
                                       std::thread::hardware_concurrency() > 1
                                   ? halfwayLineStart(fd, hinted)
                                   : 0;
@@ -213,10 +220,11 @@ FileResult readWholeFile(const std::string& path, FileBuffer& out, const FilePro
             return {errno, true};
     }
 
-    // The rest: all of a small file, a pipe's bytes, or what a big one grew by.
+    // The rest: all of a small file, or what a big one grew by. One byte past the
+    // limit is enough to know a growing file went past it.
     for (;;) {
         if (size == capacity) {
-            const std::size_t bigger = capacity * 2;
+            const std::size_t bigger = std::min(capacity * 2, limit + 1);
             auto grown = allocateBuffer(bigger);
             std::memcpy(grown.get(), buffer.get(), size);
             buffer = std::move(grown);
@@ -233,6 +241,8 @@ FileResult readWholeFile(const std::string& path, FileBuffer& out, const FilePro
         if (n == 0)
             break;
         size += static_cast<std::size_t>(n);
+        if (size > limit)
+            return {kFileTooLarge, true};
         if (progress)
             progress(part, buffer.get(), partBegin, size);
     }
@@ -338,6 +348,10 @@ std::string fileErrorMessage(const std::string& path, int error)
 {
     const std::string name = "\xA1\xB0" + toGbk(path) + "\xA1\xB1"; // “path”
     switch (error) {
+    case kNotARegularFile:
+        return name + gbk("不是普通文件（而是管道、设备之类），不能读取。");
+    case kFileTooLarge:
+        return gbk("文件") + name + gbk("超过 4 GB，太大了，不能读取。");
     case ENOENT:
     case ENOTDIR:
         return gbk("找不到文件") + name + gbk("。");

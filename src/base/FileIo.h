@@ -61,14 +61,25 @@ struct FileBuffer {
     std::string_view view() const { return {bytes.get(), size}; }
 };
 
-// The outcome of a file operation: ok, or the errno that stopped it.
+// The outcome of a file operation: ok, or the errno (or FileRefusal) that stopped it.
 struct FileResult {
     int error = 0;
     bool afterOpen = false; // the file was opened and failed later (read, write, close)
     bool ok() const { return error == 0; }
 };
 
-// Reads the whole file at path into out. Returns the errno on failure.
+// Failures of our own, beside the errno values (all positive) a FileResult carries.
+enum FileRefusal : int {
+    kNotARegularFile = -1, // a pipe, a device, a socket: it may never end
+    kFileTooLarge = -2,    // past the most we read (kMaxReadBytes)
+};
+
+// The most bytes a file may hold to be read: far above any real book, and low enough
+// that a line's length and a row's place fit in 32 bits.
+inline constexpr std::size_t kMaxReadBytes = (std::size_t{4} << 30) - 1;
+
+// Reads the whole regular file at path into out. Returns the errno on failure, or a
+// refusal: not a regular file, or more than the limit (or grown past it while read).
 [[nodiscard]] FileResult readWholeFile(const std::string& path, FileBuffer& out);
 
 // Told that bytes [begin, end) of one part of a file are in base: the part's bytes so
@@ -80,7 +91,8 @@ using FileProgress = std::function<void(int part, const char* base, std::size_t 
 // just after a line feed; each part's calls come in order from a thread of its own,
 // so the two parts' calls may overlap. The last part's calls (the second, or the
 // only one) continue with any bytes the file grew by, and only then may the buffer move.
-[[nodiscard]] FileResult readWholeFile(const std::string& path, FileBuffer& out, const FileProgress& progress);
+[[nodiscard]] FileResult readWholeFile(const std::string& path, FileBuffer& out, const FileProgress& progress,
+                                       std::size_t limit = kMaxReadBytes);
 
 // Writes a file by way of a temporary file beside it that replaces the target only
 // once everything is written and flushed, so a failed save leaves the old file whole.

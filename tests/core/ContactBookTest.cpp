@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 namespace lv::book {
@@ -133,6 +135,28 @@ TEST_F(ContactBookTest, MissingBookGivesNumberedPlaceholderThatSavesAsTwelveComm
     restarted.startupLoad();
     EXPECT_EQ(restarted.dataRowCount(), 1);
     EXPECT_FALSE(restarted.placeholder());
+}
+
+TEST_F(ContactBookTest, PipeOrDeviceAsTheBookIsRefusedLikeAnUnreadableFile)
+{
+    // Reading either would never end: a pipe without a writer blocks on opening, and
+    // /dev/zero never runs out of bytes.
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "pipe" : "link to /dev/zero");
+        test::TempDir own;
+        const std::string path = own.file("book.ctk");
+        ASSERT_EQ(pipe ? ::mkfifo(path.c_str(), 0600) : ::symlink("/dev/zero", path.c_str()), 0);
+        FakePrompt shown;
+        grid::GridModel table(0, 0, 0, 0, &measurer);
+        ContactBook started(table, shown, own.path());
+        started.Shape();
+        started.startupLoad();
+        ASSERT_EQ(shown.shown.size(), 1u);
+        EXPECT_NE(shown.shown[0].text.find("不是普通文件"), std::string::npos) << shown.shown[0].text;
+        EXPECT_NE(shown.shown[0].text.find("book.ctk"), std::string::npos);
+        EXPECT_TRUE(started.placeholder());
+        EXPECT_EQ(started.dataRowCount(), 1);
+    }
 }
 
 TEST_F(ContactBookTest, NameIconsFollowTrimmedGroupsAndTheDisplayFlag)

@@ -1,4 +1,5 @@
 #include "base/FileIo.h"
+#include "base/Gbk.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -155,7 +156,7 @@ TEST(ReadWholeFile, WhatTheSecondPartThrowsReachesTheCaller)
                  std::runtime_error);
 }
 
-TEST(ReadWholeFile, SmallFilesAndPipesComeInOnePart)
+TEST(ReadWholeFile, SmallFilesComeInOnePartThatGrowsWithTheFile)
 {
     test::TempDir dir;
     const std::string small = manyLines(100000);
@@ -165,20 +166,69 @@ TEST(ReadWholeFile, SmallFilesAndPipesComeInOnePart)
     EXPECT_EQ(out.view(), small);
     EXPECT_TRUE(rec.of(1).empty());
 
-    // A pipe has no size to go by: its buffer grows as the bytes come.
-    const std::string piped = manyLines(std::size_t{5} << 20);
+    // Bytes added while it is read are read too, in a buffer grown to hold them.
+    const std::string more = manyLines(std::size_t{5} << 20);
+    Recorder growing;
+    growing.also = [&](const Call& c) {
+        if (c.end == small.size())
+            dir.append("small.ctk", more);
+    };
+    FileBuffer grownOut;
+    ASSERT_TRUE(readWholeFile(dir.file("small.ctk"), grownOut, growing.progress()).ok());
+    EXPECT_EQ(grownOut.view(), small + more);
+    EXPECT_TRUE(growing.of(1).empty());
+    EXPECT_NE(growing.calls.front().base, grownOut.bytes.get());
+    for (const Call& c : growing.calls)
+        EXPECT_EQ(c.bytes, (small + more).substr(0, c.end));
+}
+
+TEST(ReadWholeFile, PipesAndDevicesAreRefusedWithoutWaiting)
+{
+    // A pipe nobody writes to would block the open; /dev/zero would never end.
+    test::TempDir dir;
     const std::string fifo = dir.file("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] { dir.write("fifo", piped); });
-    Recorder fromPipe;
-    FileBuffer pipeOut;
-    const FileResult r = readWholeFile(fifo, pipeOut, fromPipe.progress());
-    writer.join();
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(pipeOut.view(), piped);
-    EXPECT_TRUE(fromPipe.of(1).empty());
-    for (const Call& c : fromPipe.calls)
-        EXPECT_EQ(c.bytes, piped.substr(0, c.end));
+    const std::string zero = dir.file("zero");
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    for (const std::string& path : {fifo, zero, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        FileBuffer out;
+        Recorder rec;
+        EXPECT_EQ(readWholeFile(path, out).error, kNotARegularFile);
+        EXPECT_EQ(readWholeFile(path, out, rec.progress()).error, kNotARegularFile);
+        EXPECT_TRUE(rec.calls.empty());
+    }
+    EXPECT_NE(fileErrorMessage(fifo, kNotARegularFile).find(gbk("不是普通文件")), std::string::npos);
+}
+
+TEST(ReadWholeFile, TheLimitRefusesABigFileAndStopsOneGrowingPastIt)
+{
+    test::TempDir dir;
+    const std::string bytes(1000, 'x');
+    const std::string path = dir.write("book.ctk", bytes);
+    FileBuffer out;
+    Recorder rec;
+    const FileResult over = readWholeFile(path, out, rec.progress(), 999);
+    EXPECT_EQ(over.error, kFileTooLarge);
+    EXPECT_TRUE(rec.calls.empty()); // refused before reading
+    ASSERT_TRUE(readWholeFile(path, out, rec.progress(), 1000).ok());
+    EXPECT_EQ(out.view(), bytes);
+
+    // A file growing while it is read is read no further than the limit.
+    Recorder growing;
+    growing.also = [&](const Call& c) {
+        if (c.end == bytes.size())
+            dir.append("book.ctk", std::string(100000, 'y'));
+    };
+    const FileResult grew = readWholeFile(path, out, growing.progress(), 5000);
+    EXPECT_EQ(grew.error, kFileTooLarge);
+    EXPECT_TRUE(grew.afterOpen);
+    for (const Call& c : growing.calls)
+        EXPECT_LE(c.end, 5000u);
+
+    const std::string message = fileErrorMessage(path, kFileTooLarge);
+    EXPECT_NE(message.find("4 GB"), std::string::npos);
+    EXPECT_NE(message.find("book.ctk"), std::string::npos);
 }
 
 TEST(ReadWholeFile, MissingFileAndFolderGiveTheirErrors)

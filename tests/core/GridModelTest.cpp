@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 namespace lv::grid {
@@ -615,18 +616,48 @@ TEST_F(FileLoad, ABigFileReadInPartsGivesTheRowsOfOnePass)
     EXPECT_EQ(fromFile.GetCellText(added, 12), "last group");
 }
 
-TEST_F(FileLoad, APipeGrowingItsBufferGivesTheRowsOfOnePass)
+TEST_F(FileLoad, AFileGrowingWhileReadGivesTheRowsOfOnePass)
 {
-    const std::string text = bookText(std::size_t{1} << 20);
-    const std::string fifo = dir.file("fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] { dir.write("fifo", text); });
+    // Bytes added while the file is read continue its last line and move the buffer
+    // the rows point into.
+    const std::string first = bookText(std::size_t{1} << 20) + "\r\n";
+    const std::string more = bookText(std::size_t{3} << 20);
+    const std::string path = dir.write("growing.ctk", first);
+    bool grown = false;
+    const auto growOnce = [&](const std::string& p, FileBuffer& out, const FileProgress& progress) {
+        return readWholeFile(p, out, [&](int part, const char* base, std::size_t begin, std::size_t end) {
+            if (!grown) {
+                grown = true;
+                dir.append("growing.ctk", more);
+            }
+            progress(part, base, begin, end);
+        });
+    };
     int added = 0;
-    const FileResult r = fromFile.AppendFile(fifo, 1, 1, 12, &added);
-    writer.join();
-    ASSERT_TRUE(r.ok());
-    ASSERT_EQ(fromMemory.AppendLines(bufferOf(text), 1, 1, 12), added);
+    ASSERT_TRUE(fromFile.AppendFile(path, 1, 1, 12, &added, growOnce).ok());
+    ASSERT_EQ(fromMemory.AppendLines(bufferOf(first + more), 1, 1, 12), added);
     EXPECT_EQ(firstDifference(fromFile, fromMemory), "");
+}
+
+TEST_F(FileLoad, PipesDevicesAndFilesPastTheLimitAddNoRows)
+{
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0); // no writer: opening it to read would wait
+    const std::string zero = dir.file("zero");
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    EXPECT_EQ(fromFile.AppendFile(fifo, 1, 1, 12).error, kNotARegularFile);
+    EXPECT_EQ(fromFile.AppendFile(zero, 1, 1, 12).error, kNotARegularFile);
+
+    const std::string book = dir.write("book.ctk", bookText(std::size_t{1} << 20));
+    const auto limited = [](std::size_t limit) {
+        return [limit](const std::string& p, FileBuffer& out, const FileProgress& progress) {
+            return readWholeFile(p, out, progress, limit);
+        };
+    };
+    EXPECT_EQ(fromFile.AppendFile(book, 1, 1, 12, nullptr, limited(1000)).error, kFileTooLarge);
+    EXPECT_EQ(fromFile.GetRowCount(), 1);
+    EXPECT_TRUE(fromFile.AppendFile(book, 1, 1, 12, nullptr, limited(std::size_t{1} << 20 << 1)).ok());
+    EXPECT_GT(fromFile.GetRowCount(), 1);
 }
 
 TEST_F(FileLoad, AFailedReadAddsNoRows)

@@ -37,6 +37,11 @@ public:
         std::ofstream(file(name), std::ios::binary) << bytes;
         return file(name);
     }
+    // Adds bytes at the end of a file of this directory.
+    void append(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(file(name), std::ios::binary | std::ios::app) << bytes;
+    }
     // Returns the bytes of a file of this directory.
     std::string read(const std::string& name) const
     {

@@ -407,8 +407,12 @@ public:
         const char* p = base + in.done;
         const char* stop = base + end;
         if (!final) {
-            // Only whole lines: the rest waits for the next piece.
-            const char* last = static_cast<const char*>(memrchr(p, '\n', static_cast<std::size_t>(stop - p)));
+            // Only whole lines: the rest waits for the next piece. The bytes of an
+            // unfinished line already looked at hold no line feed and are not looked
+            // at again, or a line of many pieces would cost their number squared.
+            const char* from = base + std::max(in.done, in.searched);
+            const char* last = static_cast<const char*>(memrchr(from, '\n', static_cast<std::size_t>(stop - from)));
+            in.searched = end;
             if (!last)
                 return;
             stop = last + 1;
@@ -497,6 +501,7 @@ private:
         const Row* prefaultedData = nullptr;
         std::size_t prefaulted = 0;
         std::size_t done = 0;
+        std::size_t searched = 0; // bytes up to here hold no line feed after done
         bool started = false;
     };
 
@@ -680,31 +685,32 @@ int GridModel::appendLines(FileBuffer buffer, std::size_t from, int firstColumn,
 }
 
 FileResult GridModel::AppendFile(const std::string& path, int firstColumn, int numberFrom, int rememberColumn,
-                                 int* added)
+                                 int* added, const FileReader& read)
 {
     LineAppender appender(*this, firstColumn, numberFrom, rememberColumn);
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && st.st_size > 0)
         appender.expect(static_cast<std::size_t>(st.st_size));
     FileBuffer buffer;
-    FileResult read;
+    FileResult result;
     try {
-        read = readWholeFile(path, buffer, [&](int part, const char* base, std::size_t begin, std::size_t end) {
+        const FileProgress progress = [&](int part, const char* base, std::size_t begin, std::size_t end) {
             appender.feed(part, base, begin, end, false);
-        });
+        };
+        result = read ? read(path, buffer, progress) : readWholeFile(path, buffer, progress);
     } catch (...) {
         appender.abandon(); // no row may outlive the bytes it points into
         throw;
     }
-    if (!read.ok()) {
+    if (!result.ok()) {
         appender.abandon();
-        return read;
+        return result;
     }
     appender.feedLastLine(buffer.bytes.get(), buffer.size);
     const int rows = appender.finish(std::move(buffer));
     if (added)
         *added = rows;
-    return read;
+    return result;
 }
 
 bool GridModel::LoadFromFile(const std::string& path, Prompt& prompt)

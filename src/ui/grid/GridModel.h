@@ -134,10 +134,14 @@ public:
     // the column later. Returns the rows added.
     int AppendLines(FileBuffer buffer, int firstColumn, int numberFrom, int rememberColumn = -1);
 
+    // Reads a file as readWholeFile does; tests stand in for it.
+    using FileReader = std::function<FileResult(const std::string& path, FileBuffer& out, const FileProgress& progress)>;
+
     // Appends the lines of a file as AppendLines does, indexing each piece as it is
-    // read. Returns how the reading went; on failure no row is added.
+    // read (by read, or readWholeFile when empty). Returns how the reading went; on
+    // failure no row is added.
     FileResult AppendFile(const std::string& path, int firstColumn, int numberFrom, int rememberColumn = -1,
-                          int* added = nullptr);
+                          int* added = nullptr, const FileReader& read = {});
 
     // Loads a comma-separated file: the first line becomes the column titles, every
     // further line a row whose first field is its column-0 text. Reports an unopenable
