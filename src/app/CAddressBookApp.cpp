@@ -13,36 +13,17 @@
 #include "ui/Fonts.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QIcon>
-#include <QTimer>
 
 namespace lv::app {
 
-namespace {
-
-// Ends the program when the main window has really closed: its close may be refused by
-// the exit dialogue, and other windows (help, preview) must not keep the program alive.
-class QuitWhenClosed : public QObject {
-public:
-    explicit QuitWhenClosed(QWidget* window) : window_(window) { window->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == window_ && event->type() == QEvent::Close)
-            QTimer::singleShot(0, this, [this] {
-                if (!window_->isVisible())
-                    QApplication::quit();
-            });
-        return false;
-    }
-
-private:
-    QWidget* window_;
-};
-
-} // namespace
+void endProgramWithWindow(CAddressBookDlg& window)
+{
+    // Other windows (help, preview) must not keep the program alive, and the window
+    // hiding is no sign: the exit questions may still be open over it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&window, &CAddressBookDlg::finished, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
 
 int CAddressBookApp::run()
 {
@@ -75,8 +56,7 @@ int CAddressBookApp::run()
         CAboutDlg about(parent);
         about.exec();
     };
-    QApplication::setQuitOnLastWindowClosed(false);
-    QuitWhenClosed quitWhenClosed(&window);
+    endProgramWithWindow(window);
     window.show();
     return QApplication::exec();
 }

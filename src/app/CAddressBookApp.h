@@ -4,6 +4,12 @@
 
 namespace lv::app {
 
+class CAddressBookDlg;
+
+// Makes the program end once the window has closed for good, whichever way it was
+// closed (the close button, the menu, the tray menu).
+void endProgramWithWindow(CAddressBookDlg& window);
+
 class CAddressBookApp {
 public:
     // Runs the program; returns its exit code (-1 when the password store is unusable).

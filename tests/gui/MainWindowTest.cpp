@@ -1,3 +1,4 @@
+#include "app/CAddressBookApp.h"
 #include "app/CAddressBookDlg.h"
 #include "app/CDialDlg.h"
 #include "app/CHelpWindow.h"
@@ -16,7 +17,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -540,6 +543,66 @@ TEST_F(MainWindowTest, CloseButtonRunsTheExitDialogue)
                                                     "保存成功!\n你确定退出Lorvane吗？",
                                                     "你已经对通讯录进行更改!!\n需要保存更改吗？",
                                                     "你确定退出Lorvane吗？"}));
+}
+
+// Answers like a real message box: the event loop runs while the question is open.
+struct ModalPrompt : test::FakePrompt {
+    bool ask(const std::string& text, const std::string& title, PromptIcon icon) override
+    {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+        return FakePrompt::ask(text, title, icon);
+    }
+};
+
+TEST_F(MainWindowTest, EveryWayOutEndsTheProgramOnceTheQuestionsAreAnswered)
+{
+    writeSampleBook();
+    struct Case {
+        const char* why;
+        bool modified;
+        std::deque<bool> answers;
+        int exitCommand; // 0: the window's close button
+        bool ends;
+    };
+    const Case cases[] = {
+        {"close button, unchanged book", false, {true}, 0, true},
+        {"close button, changes not saved", true, {false, true}, 0, true},
+        {"close button, staying", false, {false}, 0, false},
+        {"menu", true, {false, true}, kCmdExit, true},
+        {"tray menu", false, {true}, kCmdTrayExit, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ModalPrompt modal;
+        modal.answers = c.answers;
+        CAddressBookDlg w(dir.path(), modal, dir.file("registry.ini"));
+        endProgramWithWindow(w);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        if (c.modified)
+            w.book().SetModified();
+        QTimer::singleShot(0, [&] {
+            if (c.exitCommand) {
+                w.OnCommand(c.exitCommand);
+            } else {
+                // What the window manager's close button sends.
+                QCloseEvent close;
+                QApplication::sendEvent(w.windowHandle(), &close);
+            }
+        });
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        giveUp.start(c.ends ? 5000 : 300);
+        const int code = QApplication::exec();
+        giveUp.stop();
+        EXPECT_EQ(code == 0, c.ends);
+        EXPECT_EQ(w.isVisible(), !c.ends);
+        EXPECT_TRUE(modal.answers.empty());
+    }
+    QApplication::setQuitOnLastWindowClosed(true);
 }
 
 TEST_F(MainWindowTest, FailedSaveKeepsTheBookModifiedAndTheWindowOpen)
