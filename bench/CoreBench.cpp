@@ -53,7 +53,7 @@ int count(const char* text)
 // The main window's table as the program builds it at start, without a display.
 struct Table {
     SilentPrompt prompt;
-    grid::GridModel grid;
+    ui::grid::GridModel grid;
     book::ContactBook book{grid, prompt, "."};
 
     Table() { book.Shape(); }
@@ -125,11 +125,11 @@ int filtersCommand(const std::string& path, const std::string& keywordUtf8, int 
     if (!table.load(path))
         return 1;
     book::ContactBook& book = table.book;
-    grid::GridModel& grid = table.grid;
+    ui::grid::GridModel& grid = table.grid;
     // The default group list; item 2 is 朋友.
     book.setGroupBox({{gbk("所有人"), 0}, {gbk("同学"), 0}, {gbk("朋友"), 0}, {gbk("同事"), 0},
                       {gbk("家庭"), 0}, {gbk("亲戚"), 0}});
-    find::Finder finder(book);
+    app::Finder finder(book);
     const std::string keyword = toGbk(keywordUtf8);
     const std::string surname = gbk("张");
 
@@ -174,7 +174,7 @@ int lookupCommand(const std::string& path, int reps)
 {
     SilentPrompt prompt;
     for (int i = 0; i < reps; ++i) {
-        grid::GridModel grid(1, 3, 1, 0);
+        ui::grid::GridModel grid(1, 3, 1, 0);
         const Stopwatch watch;
         if (!grid.LoadFromFile(path, prompt)) {
             std::fprintf(stderr, "cannot load %s\n", path.c_str());

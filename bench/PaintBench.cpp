@@ -31,9 +31,9 @@ constexpr int kWidth = 1000;
 constexpr int kHeight = 700;
 constexpr int kColumnWidth = 90;
 
-ui::ImageList groupIcons()
+ui::grid::ImageList groupIcons()
 {
-    ui::ImageList icons;
+    ui::grid::ImageList icons;
     for (const QColor colour : {Qt::red, Qt::green, Qt::blue, Qt::cyan, Qt::magenta, Qt::yellow}) {
         QPixmap icon(icons.size);
         icon.fill(colour);
@@ -45,8 +45,8 @@ ui::ImageList groupIcons()
 int paint(const std::string& path, int reps, int row)
 {
     SilentPrompt prompt;
-    ui::CGridCtrl grid;
-    const ui::ImageList icons = groupIcons();
+    ui::grid::CGridCtrl grid;
+    const ui::grid::ImageList icons = groupIcons();
     grid.SetImageList(&icons);
     grid.resize(kWidth, kHeight);
     book::ContactBook book(grid.model(), prompt, ".");

@@ -31,20 +31,20 @@ int CAddressBookApp::run()
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/lorvane.svg")));
     ui::installFontSubstitutes();
 
-    QtPrompt prompt;
+    platform::QtPrompt prompt;
     const std::string programDir = executableDirectory();
-    const std::string registryFile = defaultRegistryPath();
+    const std::string registryFile = settings::defaultRegistryPath();
 
-    CRegistryStore store(registryFile);
+    settings::CRegistryStore store(registryFile);
     bool loginStoreFailed = false;
-    const GateResult gate = passStartupGate(store, [&] {
-        CLoginDlg login(store);
+    const settings::GateResult gate = settings::passStartupGate(store, [&] {
+        settings::CLoginDlg login(store);
         loginStoreFailed = login.storeFailed();
         return !loginStoreFailed && login.exec() == QDialog::Accepted;
     });
-    if (gate == GateResult::StoreFailed || loginStoreFailed)
-        return reportRegistryFailure(prompt);
-    if (gate == GateResult::Refused)
+    if (gate == settings::GateResult::StoreFailed || loginStoreFailed)
+        return settings::reportRegistryFailure(prompt);
+    if (gate == settings::GateResult::Refused)
         return 0;
 
     CSplashWnd::showSplash();

@@ -3,7 +3,7 @@
 #include "app/LayoutFlags.h"
 #include "base/Gbk.h"
 #include "book/Settings.h"
-#include "platform/QtPrompt.h"
+#include "ui/QtText.h"
 #include "ui/CBalloonTip.h"
 #include "ui/CFlatButton.h"
 #include "ui/CIconButton.h"
@@ -59,9 +59,9 @@ void paintEdit(QLineEdit* edit)
 }
 
 // Returns the pictures of the sixteen groups, drawn at 16 × 16.
-ui::ImageList groupIconList()
+ui::grid::ImageList groupIconList()
 {
-    ui::ImageList list;
+    ui::grid::ImageList list;
     list.size = QSize(16, 16);
     for (int i = 0; i < 16; ++i)
         list.images.push_back(QIcon(QStringLiteral(":/app/group%1.svg").arg(i, 2, 10, QLatin1Char('0'))).pixmap(16, 16));
@@ -82,7 +82,7 @@ CAddressBookDlg::CAddressBookDlg(std::string programDirectory, Prompt& prompt, s
     // show is the grid's model.
     buildClient();
     book_ = std::make_unique<book::ContactBook>(grid_->model(), prompt_, programDir_);
-    finder_ = std::make_unique<find::Finder>(*book_);
+    finder_ = std::make_unique<Finder>(*book_);
     editing_ = std::make_unique<RecordEditing>(*book_);
     telephony_ = std::make_unique<DesktopTelephony>(prompt_);
     actions_ = std::make_unique<ContactActions>(*book_, *telephony_);
@@ -260,7 +260,7 @@ void CAddressBookDlg::buildClient()
     place(searchButton_, searchRight + 4, buttonY, kPictureButtonSize, kPictureButtonSize, kMoveRight);
     frameAround(left, clientWidth - kMargin, bandTop, kTopBandHeight, kWiden, "searchFrame");
 
-    grid_ = new ui::CGridCtrl(client_);
+    grid_ = new ui::grid::CGridCtrl(client_);
     place(grid_, kMargin, gridTop, clientWidth - 2 * kMargin, kGridDesignHeight, kWiden | kHeighten);
 
     const int letterY = bottomTop + (kBottomBandHeight - kControlHeight) / 2;
@@ -357,7 +357,7 @@ void CAddressBookDlg::loadBook()
     book_->loadGroupsFromSettings();
     book_->Shape();
     for (int c = book::kColName; c <= book::kColHomePage; ++c)
-        indexBox_->addItem(gbkToQString(book::columnTitle(c)));
+        indexBox_->addItem(ui::gbkToQString(book::columnTitle(c)));
     indexBox_->setCurrentIndex(0);
     groupIcons_ = groupIconList();
     grid_->SetImageList(&groupIcons_);
@@ -372,10 +372,10 @@ void CAddressBookDlg::loadBook()
 
 void CAddressBookDlg::showStatus()
 {
-    panes_[0]->setText(gbkToQString(book_->pane0()));
+    panes_[0]->setText(ui::gbkToQString(book_->pane0()));
     // Pane 1 is 130 wide, yet a group's count ("总共30条记录  朋友组有6人") needs more: it
     // takes what it needs from the clock's pane, which has room to spare.
-    const QString count = gbkToQString(book_->recordCountText());
+    const QString count = ui::gbkToQString(book_->recordCountText());
     panes_[1]->setText(count);
     panes_[1]->setFixedWidth(std::max(kPaneWidths[1], panes_[1]->fontMetrics().horizontalAdvance(count) + 12));
     lamp_->set(static_cast<int>(book_->lamp()), ui::CStatusLamp::kDark);

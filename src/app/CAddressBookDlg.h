@@ -34,10 +34,13 @@ namespace lv::ui {
 class BCMenu;
 class CBalloonTip;
 class CFlatButton;
-class CGridCtrl;
 class CIconButton;
 class CStatusLamp;
 } // namespace lv::ui
+
+namespace lv::ui::grid {
+class CGridCtrl;
+} // namespace lv::ui::grid
 
 namespace lv::app {
 
@@ -106,9 +109,9 @@ public:
     // Returns the contact table.
     book::ContactBook& book() { return *book_; }
     // Returns the contact grid.
-    ui::CGridCtrl& grid() { return *grid_; }
+    ui::grid::CGridCtrl& grid() { return *grid_; }
     // Returns the filters over the table.
-    find::Finder& finder() { return *finder_; }
+    Finder& finder() { return *finder_; }
     // Returns the record operations.
     RecordEditing& editing() { return *editing_; }
     // Returns the contact actions.
@@ -197,13 +200,13 @@ private:
     Prompt& prompt_;
     std::string registryFile_;
 
-    ui::CGridCtrl* grid_ = nullptr;
+    ui::grid::CGridCtrl* grid_ = nullptr;
     std::unique_ptr<book::ContactBook> book_;
-    std::unique_ptr<find::Finder> finder_;
+    std::unique_ptr<Finder> finder_;
     std::unique_ptr<RecordEditing> editing_;
     std::unique_ptr<DesktopTelephony> telephony_;
     std::unique_ptr<ContactActions> actions_;
-    ui::ImageList groupIcons_;
+    ui::grid::ImageList groupIcons_;
     RecordMode recordMode_ = RecordMode::View;
 
     QWidget* client_ = nullptr;

@@ -95,7 +95,7 @@ void CAddressBookDlg::MoveDown()
 
 void CAddressBookDlg::Dial(int row, int col)
 {
-    const grid::GridModel& model = grid_->model();
+    const ui::grid::GridModel& model = grid_->model();
     CDialDlg dialog(*actions_, programDir_, model.GetCellText(row, book::kColName), model.GetCellText(0, col),
                     model.GetCellText(row, col), this);
     dialog.onHelp = [](int topic) { CHelpWindow::open(topic); };

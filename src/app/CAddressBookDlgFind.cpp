@@ -3,7 +3,7 @@
 
 #include "app/CAddressBookDlg.h"
 
-#include "platform/QtPrompt.h"
+#include "ui/QtText.h"
 #include "ui/CFlatButton.h"
 #include "ui/CIconButton.h"
 #include "ui/grid/CGridCtrl.h"
@@ -49,9 +49,9 @@ void CAddressBookDlg::connectFinding()
     connect(moveUpButton_, &QPushButton::clicked, this, [this] { OnCommand(kCmdMoveUp); });
     connect(moveDownButton_, &QPushButton::clicked, this, [this] { OnCommand(kCmdMoveDown); });
 
-    connect(grid_, &ui::CGridCtrl::clicked, this, &CAddressBookDlg::OnGridClick);
-    connect(grid_, &ui::CGridCtrl::doubleClicked, this, &CAddressBookDlg::OnGridDoubleClick);
-    connect(grid_, &ui::CGridCtrl::rightClicked, this, &CAddressBookDlg::OnGridRightClick);
+    connect(grid_, &ui::grid::CGridCtrl::clicked, this, &CAddressBookDlg::OnGridClick);
+    connect(grid_, &ui::grid::CGridCtrl::doubleClicked, this, &CAddressBookDlg::OnGridDoubleClick);
+    connect(grid_, &ui::grid::CGridCtrl::rightClicked, this, &CAddressBookDlg::OnGridRightClick);
 }
 
 void CAddressBookDlg::syncGroupBox()
@@ -60,12 +60,12 @@ void CAddressBookDlg::syncGroupBox()
     const auto& items = book_->groupBox();
     bool same = groupBox_->count() == static_cast<int>(items.size());
     for (int i = 0; same && i < groupBox_->count(); ++i)
-        same = groupBox_->itemText(i) == gbkToQString(items[static_cast<std::size_t>(i)].name) &&
+        same = groupBox_->itemText(i) == ui::gbkToQString(items[static_cast<std::size_t>(i)].name) &&
                groupBox_->itemData(i).toInt() == items[static_cast<std::size_t>(i)].icon;
     if (!same) {
         groupBox_->clear();
         for (const auto& item : items)
-            groupBox_->addItem(groupIcon(item.icon), gbkToQString(item.name), item.icon);
+            groupBox_->addItem(groupIcon(item.icon), ui::gbkToQString(item.name), item.icon);
     }
     groupBox_->setCurrentIndex(book_->groupSelection());
 }
@@ -78,17 +78,17 @@ void CAddressBookDlg::OnGroupSelected(int index)
 
 void CAddressBookDlg::OnIndexChanged()
 {
-    finder_->IndexFilter(indexBox_->currentIndex(), qStringToGbk(indexEdit_->text()));
+    finder_->IndexFilter(indexBox_->currentIndex(), ui::qStringToGbk(indexEdit_->text()));
 }
 
 void CAddressBookDlg::OnSearch()
 {
-    finder_->KeywordSearch(qStringToGbk(searchEdit_->text()));
+    finder_->KeywordSearch(ui::qStringToGbk(searchEdit_->text()));
 }
 
 void CAddressBookDlg::OnSearchTextChanged()
 {
-    finder_->SearchEditReset(qStringToGbk(searchEdit_->text()));
+    finder_->SearchEditReset(ui::qStringToGbk(searchEdit_->text()));
 }
 
 void CAddressBookDlg::OnLetter(char letter)
@@ -103,7 +103,7 @@ void CAddressBookDlg::OnShowEveryone()
 
 void CAddressBookDlg::OnInitialsChanged()
 {
-    finder_->InitialsFilter(qStringToGbk(initialsEdit_->text()));
+    finder_->InitialsFilter(ui::qStringToGbk(initialsEdit_->text()));
 }
 
 } // namespace lv::app

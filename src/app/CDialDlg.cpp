@@ -2,7 +2,7 @@
 
 #include "app/ContactActions.h"
 #include "book/Settings.h"
-#include "platform/QtPrompt.h"
+#include "ui/QtText.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -19,10 +19,10 @@ CDialDlg::CDialDlg(ContactActions& actions, std::string programDirectory, const 
     : QDialog(parent), actions_(actions), programDir_(std::move(programDirectory)), contactName_(contactName)
 {
     setObjectName("dialDialog");
-    setWindowTitle(QStringLiteral("拨叫") + gbkToQString(contactName) + QStringLiteral("的") +
-                   gbkToQString(numberTitle));
+    setWindowTitle(QStringLiteral("拨叫") + ui::gbkToQString(contactName) + QStringLiteral("的") +
+                   ui::gbkToQString(numberTitle));
 
-    number_ = new QLineEdit(gbkToQString(number), this);
+    number_ = new QLineEdit(ui::gbkToQString(number), this);
     number_->setObjectName("number");
     auto* frame = new QGroupBox(QStringLiteral("拨叫号码："), this);
     auto* frameLayout = new QVBoxLayout(frame);
@@ -61,7 +61,7 @@ CDialDlg::CDialDlg(ContactActions& actions, std::string programDirectory, const 
     const book::Settings settings(programDir_);
     if (settings.isUsedCard()) {
         useCard_->setChecked(true);
-        card_->setText(gbkToQString(settings.currentCard()));
+        card_->setText(ui::gbkToQString(settings.currentCard()));
     }
     connect(useCard_, &QCheckBox::toggled, this, &CDialDlg::onCardToggled);
     connect(dial, &QPushButton::clicked, this, &CDialDlg::onDial);
@@ -72,13 +72,13 @@ CDialDlg::CDialDlg(ContactActions& actions, std::string programDirectory, const 
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::string CDialDlg::number() const { return qStringToGbk(number_->text()); }
+std::string CDialDlg::number() const { return ui::qStringToGbk(number_->text()); }
 bool CDialDlg::useCard() const { return useCard_->isChecked(); }
-std::string CDialDlg::cardShown() const { return qStringToGbk(card_->text()); }
+std::string CDialDlg::cardShown() const { return ui::qStringToGbk(card_->text()); }
 
 void CDialDlg::onCardToggled(bool on)
 {
-    card_->setText(on ? gbkToQString(book::Settings(programDir_).currentCard()) : QString());
+    card_->setText(on ? ui::gbkToQString(book::Settings(programDir_).currentCard()) : QString());
 }
 
 void CDialDlg::onDial()

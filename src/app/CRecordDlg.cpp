@@ -7,7 +7,7 @@
 #include "base/Prompt.h"
 #include "book/ContactBook.h"
 #include "book/Settings.h"
-#include "platform/QtPrompt.h"
+#include "ui/QtText.h"
 #include "settings/RegistryStore.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -57,19 +57,19 @@ CRecordDlg::CRecordDlg(book::ContactBook& book, RecordEditing& editing, ContactA
     const std::string name(book_.cell(book_.currentRecord(), book::kColName));
     switch (mode_) {
     case RecordMode::View:
-        setWindowTitle(QStringLiteral("查看") + gbkToQString(name) + QStringLiteral("的记录"));
+        setWindowTitle(QStringLiteral("查看") + ui::gbkToQString(name) + QStringLiteral("的记录"));
         break;
     case RecordMode::Modify:
-        setWindowTitle(QStringLiteral("修改") + gbkToQString(name) + QStringLiteral("的记录"));
+        setWindowTitle(QStringLiteral("修改") + ui::gbkToQString(name) + QStringLiteral("的记录"));
         break;
     case RecordMode::Add:
         setWindowTitle(QStringLiteral("添加新记录"));
         break;
     }
 
-    grid_ = new ui::CGridCtrl(this, 12, 2, 0, 1);
+    grid_ = new ui::grid::CGridCtrl(this, 12, 2, 0, 1);
     grid_->setObjectName("recordGrid");
-    grid::GridModel& g = grid_->model();
+    ui::grid::GridModel& g = grid_->model();
     g.SetColumnWidth(0, 70);
     g.SetColumnWidth(1, 220);
     for (int k = 0; k < 12; ++k) {
@@ -84,12 +84,12 @@ CRecordDlg::CRecordDlg(book::ContactBook& book, RecordEditing& editing, ContactA
     }
     g.options().editable = mode_ != RecordMode::View;
     if (mode_ != RecordMode::View) {
-        g.SetCellClass(kRowGroup, 1, grid::CellClass::Combo);
+        g.SetCellClass(kRowGroup, 1, ui::grid::CellClass::Combo);
         std::vector<std::string> options;
         for (const auto& item : book_.groupBox())
             options.push_back(item.name);
         g.SetComboOptions(kRowGroup, 1, std::move(options));
-        g.SetComboStyle(kRowGroup, 1, grid::kComboDropDown);
+        g.SetComboStyle(kRowGroup, 1, ui::grid::kComboDropDown);
     }
     mailAtOpen_ = std::string(g.cellText(kRowEmail, 1));
     homePageAtOpen_ = std::string(g.cellText(kRowHomePage, 1));
@@ -156,9 +156,9 @@ CRecordDlg::CRecordDlg(book::ContactBook& book, RecordEditing& editing, ContactA
             (void)book_.prompt().openUrl(homePageUrl(homePageAtOpen_));
     });
     connect(findChild<QPushButton*>("qq"), &QPushButton::clicked, this,
-            [this] { actions_.StartQQ(defaultRegistryPath()); });
+            [this] { actions_.StartQQ(settings::defaultRegistryPath()); });
     connect(findChild<QPushButton*>("remarkButton"), &QPushButton::clicked, this, &CRecordDlg::onRemark);
-    connect(grid_, &ui::CGridCtrl::doubleClicked, this, &CRecordDlg::onValueDoubleClicked);
+    connect(grid_, &ui::grid::CGridCtrl::doubleClicked, this, &CRecordDlg::onValueDoubleClicked);
 }
 
 QPushButton* CRecordDlg::sideButton(const QString& icon, const QString& tip, const char* name)
@@ -211,7 +211,7 @@ void CRecordDlg::onAddAgain()
 void CRecordDlg::onDial(int valueRow)
 {
     grid_->EndEditing();
-    const grid::GridModel& g = grid_->model();
+    const ui::grid::GridModel& g = grid_->model();
     CDialDlg dial(actions_, book_.programDirectory(), std::string(g.cellText(kRowName, 1)),
                   std::string(g.cellText(valueRow, 0)), std::string(g.cellText(valueRow, 1)), this);
     dial.onHelp = helpHandler();

@@ -15,7 +15,7 @@ class QPushButton;
 namespace lv::book {
 class ContactBook;
 }
-namespace lv::ui {
+namespace lv::ui::grid {
 class CGridCtrl;
 }
 
@@ -34,7 +34,7 @@ public:
     // Returns the twelve values as they stand in the dialog's grid.
     RecordValues values() const;
     // Returns the dialog's grid.
-    ui::CGridCtrl* grid() const { return grid_; }
+    ui::grid::CGridCtrl* grid() const { return grid_; }
 
     // Called with a help topic when the dial dialog asks for help.
     static void setHelpHandler(std::function<void(int)> handler);
@@ -53,7 +53,7 @@ private:
     ContactActions& actions_;
     RecordMode mode_;
     int row_;
-    ui::CGridCtrl* grid_ = nullptr;
+    ui::grid::CGridCtrl* grid_ = nullptr;
     std::string mailAtOpen_;
     std::string homePageAtOpen_;
 };

@@ -1,6 +1,6 @@
 #include "app/CRemarkDlg.h"
 
-#include "platform/QtPrompt.h"
+#include "ui/QtText.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -15,11 +15,11 @@ CRemarkDlg::CRemarkDlg(const std::string& remark, const std::string& contactName
     : QDialog(parent)
 {
     setObjectName("remarkDialog");
-    const QString name = mode == 2 ? QStringLiteral("该人") : gbkToQString(contactName);
+    const QString name = mode == 2 ? QStringLiteral("该人") : ui::gbkToQString(contactName);
     setWindowTitle(mode == 0 ? QStringLiteral("查看") + name + QStringLiteral("的备注信息")
                              : QStringLiteral("输入") + name + QStringLiteral("的备注信息"));
 
-    edit_ = new QPlainTextEdit(gbkToQString(remark), this);
+    edit_ = new QPlainTextEdit(ui::gbkToQString(remark), this);
     edit_->setObjectName("remark");
     edit_->setReadOnly(mode == 0);
     auto* ok = new QPushButton(QIcon(QStringLiteral(":/app/b-ok.svg")), QStringLiteral("确定"), this);
@@ -43,6 +43,6 @@ CRemarkDlg::CRemarkDlg(const std::string& remark, const std::string& contactName
         edit_->setFocus();
 }
 
-std::string CRemarkDlg::text() const { return qStringToGbk(edit_->toPlainText()); }
+std::string CRemarkDlg::text() const { return ui::qStringToGbk(edit_->toPlainText()); }
 
 } // namespace lv::app

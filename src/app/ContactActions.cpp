@@ -188,7 +188,7 @@ void ContactActions::HomePage(int row)
 
 void ContactActions::StartQQ(const std::string& registryFile)
 {
-    const std::string dir = queryRegistryString(RegistryRoot::LocalMachine, gbk("Software\\腾讯QQ"), "install",
+    const std::string dir = settings::queryRegistryString(settings::RegistryRoot::LocalMachine, gbk("Software\\腾讯QQ"), "install",
                                                 registryFile);
     // The directory is a file-system path: GBK in the store, UTF-8 on this system.
     const auto program = findQQExecutable(toUtf8(dir));

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace lv::find {
+namespace lv::app {
 
 namespace {
 
@@ -38,7 +38,7 @@ public:
     std::string_view name() const { return trimmed_; }
     bool admits(std::string_view groupCell) const { return all_ || book::isMemberFolded(groupCell, trimmed_); }
     // Reads the row's group cell only when a group is chosen.
-    bool admitsRow(const grid::GridModel& grid, int row) const
+    bool admitsRow(const ui::grid::GridModel& grid, int row) const
     {
         return all_ || book::isMemberFolded(grid.cellText(row, book::kColGroup), trimmed_);
     }
@@ -53,7 +53,7 @@ private:
 // heights: the view only needs the final layout, once.
 class LayoutBatch {
 public:
-    explicit LayoutBatch(grid::GridModel& grid)
+    explicit LayoutBatch(ui::grid::GridModel& grid)
         : grid_(grid), notice_(std::exchange(grid.onLayoutChanged, nullptr))
     {
     }
@@ -74,7 +74,7 @@ public:
     }
 
 private:
-    grid::GridModel& grid_;
+    ui::grid::GridModel& grid_;
     std::function<void()> notice_;
 };
 
@@ -87,7 +87,7 @@ struct Outcome {
 template <typename Keep>
 Outcome showWhere(book::ContactBook& book, Keep keep)
 {
-    grid::GridModel& grid = book.grid();
+    ui::grid::GridModel& grid = book.grid();
     LayoutBatch batch(grid);
     const int shownHeight = grid.GetRowHeight(0);
     const int rows = book.dataRowCount();
@@ -107,7 +107,7 @@ Outcome showWhere(book::ContactBook& book, Keep keep)
 
 Outcome showGroup(book::ContactBook& book, const GroupChoice& group)
 {
-    const grid::GridModel& grid = book.grid();
+    const ui::grid::GridModel& grid = book.grid();
     return showWhere(book, [&](int r) { return group.admitsRow(grid, r); });
 }
 
@@ -157,7 +157,7 @@ void Finder::IndexFilter(int fieldItem, std::string_view indexText)
     const GroupChoice group(book_);
     const std::string_view key = text::trimBlanks(indexText);
     const int col = fieldItem + book::kColName;
-    const grid::GridModel& grid = book_.grid();
+    const ui::grid::GridModel& grid = book_.grid();
     grid.prepareColumnScan(col);
     const Outcome out = showWhere(book_, [&](int r) {
         return group.admitsRow(grid, r) &&
@@ -174,7 +174,7 @@ bool Finder::KeywordSearch(std::string_view searchText)
         return false;
     }
     const GroupChoice group(book_);
-    const grid::GridModel& grid = book_.grid();
+    const ui::grid::GridModel& grid = book_.grid();
     // A row whose loaded line lacks the keyword holds it in no cell; only the rest
     // are looked at cell by cell.
     std::vector<std::uint8_t> mayHold;
@@ -210,7 +210,7 @@ void Finder::GroupReset()
 
 void Finder::FilterByLetter(char letter)
 {
-    const grid::GridModel& grid = book_.grid();
+    const ui::grid::GridModel& grid = book_.grid();
     const Outcome out = showWhere(book_, [&](int r) {
         return PinyinInitial(text::trimLeftBlanks(grid.cellText(r, book::kColName))) == letter;
     });
@@ -234,7 +234,7 @@ void Finder::ShowEveryone()
 void Finder::InitialsFilter(std::string_view initialsText)
 {
     const std::string_view key = text::trimBlanks(initialsText);
-    const grid::GridModel& grid = book_.grid();
+    const ui::grid::GridModel& grid = book_.grid();
     const Outcome out = showWhere(book_, [&](int r) {
         return key.empty() || MatchesInitials(key, text::trimBlanks(grid.cellText(r, book::kColName)));
     });
@@ -243,4 +243,4 @@ void Finder::InitialsFilter(std::string_view initialsText)
     settle(book_, out.firstShown);
 }
 
-} // namespace lv::find
+} // namespace lv::app

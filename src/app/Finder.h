@@ -11,7 +11,7 @@ namespace lv::book {
 class ContactBook;
 }
 
-namespace lv::find {
+namespace lv::app {
 
 class Finder {
 public:
@@ -52,4 +52,4 @@ private:
     book::ContactBook& book_;
 };
 
-} // namespace lv::find
+} // namespace lv::app

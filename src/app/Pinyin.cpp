@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-namespace lv::find {
+namespace lv::app {
 
 namespace {
 
@@ -92,4 +92,4 @@ bool MatchesInitials(std::string_view initials, std::string_view name)
     }
 }
 
-} // namespace lv::find
+} // namespace lv::app

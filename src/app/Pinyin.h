@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace lv::find {
+namespace lv::app {
 
 // Returns the upper-case pinyin initial of the first character of text, or the
 // first byte of text when that character has none (0 for an empty text).
@@ -15,4 +15,4 @@ char PinyinInitial(std::string_view text);
 // first characters of name, taking every character of name as two bytes.
 bool MatchesInitials(std::string_view initials, std::string_view name);
 
-} // namespace lv::find
+} // namespace lv::app

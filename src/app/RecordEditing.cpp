@@ -71,7 +71,7 @@ void RecordEditing::fill(int row, const RecordValues& values)
 
 void RecordEditing::ApplyModify(int g, const RecordValues& values)
 {
-    grid::GridModel& grid = book_.grid();
+    ui::grid::GridModel& grid = book_.grid();
     const std::string oldGroup(book_.cell(g, book::kColGroup));
     fill(g, values);
     const std::string newGroup(book_.cell(g, book::kColGroup));
@@ -98,7 +98,7 @@ bool RecordEditing::confirmDuplicate(const std::string& name, bool questionIcon)
 
 int RecordEditing::insertAfter(int p)
 {
-    grid::GridModel& grid = book_.grid();
+    ui::grid::GridModel& grid = book_.grid();
     if (book_.placeholder())
         return 1;
     if (p <= 0) {
@@ -117,7 +117,7 @@ int RecordEditing::insertAfter(int p)
 
 bool RecordEditing::ApplyAdd(int p, const RecordValues& values)
 {
-    grid::GridModel& grid = book_.grid();
+    ui::grid::GridModel& grid = book_.grid();
     if (!confirmDuplicate(withoutLineBreaks(values[0]), true))
         return false;
     const int row = insertAfter(p);
@@ -134,7 +134,7 @@ bool RecordEditing::ApplyAdd(int p, const RecordValues& values)
 
 bool RecordEditing::AddAgain(const RecordValues& values)
 {
-    grid::GridModel& grid = book_.grid();
+    ui::grid::GridModel& grid = book_.grid();
     if (!confirmDuplicate(withoutLineBreaks(values[0]), false))
         return false;
     const bool placeholder = book_.placeholder();
@@ -156,7 +156,7 @@ bool RecordEditing::AddAgain(const RecordValues& values)
 
 void RecordEditing::DeleteRecord()
 {
-    grid::GridModel& grid = book_.grid();
+    ui::grid::GridModel& grid = book_.grid();
     const int g = book_.currentRecord();
     if (g <= 0) {
         notify(book_, "你没有定位或选中任何一条记录，不能删除！");
@@ -188,7 +188,7 @@ void RecordEditing::MoveDown() { move(+1, "你没有定位或选中任何一条�
 
 void RecordEditing::move(int step, const char* refusalUtf8)
 {
-    grid::GridModel& grid = book_.grid();
+    ui::grid::GridModel& grid = book_.grid();
     const int g = book_.currentRecord();
     if (g <= 0) {
         notify(book_, refusalUtf8);

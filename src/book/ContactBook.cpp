@@ -48,7 +48,7 @@ std::string groupCountText(int n, std::string_view name, int members)
     return totalTextPlain(n) + "  " + std::string(name) + gbk("组有") + text::fromInt(members) + gbk("人");
 }
 
-ContactBook::ContactBook(grid::GridModel& grid, Prompt& prompt, std::string programDirectory)
+ContactBook::ContactBook(ui::grid::GridModel& grid, Prompt& prompt, std::string programDirectory)
     : grid_(grid), prompt_(prompt), programDir_(std::move(programDirectory)), pane0_(savedText())
 {
 }
@@ -90,10 +90,10 @@ void ContactBook::RefreshNameIcons()
 {
     const int n = dataRowCount();
     for (int r = 1; r <= n; ++r) {
-        grid::CellItem item;
+        ui::grid::CellItem item;
         item.row = r;
         item.col = kColName;
-        item.mask = grid::kItemText | grid::kItemImage;
+        item.mask = ui::grid::kItemText | ui::grid::kItemImage;
         item.text = std::string(grid_.cellText(r, kColName));
         item.image = iconForGroup(grid_.cellText(r, kColGroup));
         grid_.SetCellItem(item);

@@ -65,10 +65,10 @@ std::string groupCountText(int n, std::string_view name, int members);
 
 class ContactBook {
 public:
-    ContactBook(grid::GridModel& grid, Prompt& prompt, std::string programDirectory);
+    ContactBook(ui::grid::GridModel& grid, Prompt& prompt, std::string programDirectory);
 
-    grid::GridModel& grid() { return grid_; }
-    const grid::GridModel& grid() const { return grid_; }
+    ui::grid::GridModel& grid() { return grid_; }
+    const ui::grid::GridModel& grid() const { return grid_; }
     Prompt& prompt() { return prompt_; }
     const std::string& programDirectory() const { return programDir_; }
     // Returns the path of a data file in the program directory.
@@ -156,7 +156,7 @@ public:
     std::string recordCountFor(int total, int memberAdjust = 0) const;
 
 private:
-    grid::GridModel& grid_;
+    ui::grid::GridModel& grid_;
     Prompt& prompt_;
     std::string programDir_;
     bool modified_ = false;

@@ -62,7 +62,7 @@ void GroupsPage::Rename(const NameDialog& newName)
     items_[static_cast<std::size_t>(selection_)] = {*renamed, 0};
     if (first <= 0)
         return;
-    grid::GridModel& grid = book_.grid();
+    ui::grid::GridModel& grid = book_.grid();
     for (int r = first; r <= book_.dataRowCount(); ++r)
         if (isMemberExact(grid.cellText(r, kColGroup), oldName))
             grid.SetCellText(r, kColGroup, *renamed);
@@ -153,7 +153,7 @@ int GroupsPage::firstMemberRow(const std::string& name) const
 
 void GroupsPage::deleteMembers(const std::string& name, int fromRow)
 {
-    grid::GridModel& grid = book_.grid();
+    ui::grid::GridModel& grid = book_.grid();
     // After a deletion the next contact has moved up into the same row.
     for (int r = fromRow; r <= book_.dataRowCount();) {
         if (isMemberExact(grid.cellText(r, kColGroup), name) && grid.DeleteRow(r))

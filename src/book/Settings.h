@@ -5,7 +5,7 @@
 //
 // Nothing is cached: each read reads the file and each write replaces it at once.
 
-#include "book/ProfileFile.h"
+#include "base/ProfileFile.h"
 
 #include <cstddef>
 #include <string>

@@ -114,7 +114,7 @@ struct LoadedBook {
         loaded = book.startupLoad();
     }
     StreamPrompt prompt;
-    grid::GridModel grid;
+    ui::grid::GridModel grid;
     book::ContactBook book;
     bool loaded = false;
 };
@@ -124,7 +124,7 @@ int runGroups(const Options& o, std::ostream& out, std::ostream& err)
     if (!o.args.empty())
         return usage(err, kGroupsHelp, "groups 不接受参数: " + o.args.front());
     StreamPrompt prompt(err);
-    grid::GridModel grid;
+    ui::grid::GridModel grid;
     book::ContactBook book(grid, prompt, o.dir);
     book.loadGroupsFromSettings();
     int index = 0;
@@ -206,7 +206,7 @@ int runList(const Options& o, std::ostream& out, std::ostream& err)
     if (!loaded.loaded)
         return kShown;
     book::ContactBook& book = loaded.book;
-    find::Finder finder(book);
+    app::Finder finder(book);
 
     if (group) {
         int found = -1;

@@ -1,4 +1,5 @@
 #include "platform/QtPrompt.h"
+#include "ui/QtText.h"
 
 #include "base/Gbk.h"
 #include "base/Text.h"
@@ -10,11 +11,8 @@
 #include <QStringList>
 #include <QUrl>
 
-namespace lv {
+namespace lv::platform {
 
-QString gbkToQString(std::string_view gbk) { return QString::fromStdString(toUtf8(gbk)); }
-
-std::string qStringToGbk(const QString& text) { return toGbk(text.toStdString()); }
 
 namespace {
 
@@ -42,13 +40,13 @@ std::string localPath(const QString& path) { return path.toStdString(); }
 
 void QtPrompt::message(const std::string& text, const std::string& title, PromptIcon icon)
 {
-    QMessageBox box(qtIcon(icon), gbkToQString(title), gbkToQString(text), QMessageBox::Ok, parent_);
+    QMessageBox box(qtIcon(icon), ui::gbkToQString(title), ui::gbkToQString(text), QMessageBox::Ok, parent_);
     box.exec();
 }
 
 bool QtPrompt::ask(const std::string& text, const std::string& title, PromptIcon icon)
 {
-    QMessageBox box(qtIcon(icon), gbkToQString(title), gbkToQString(text), QMessageBox::Yes | QMessageBox::No, parent_);
+    QMessageBox box(qtIcon(icon), ui::gbkToQString(title), ui::gbkToQString(text), QMessageBox::Yes | QMessageBox::No, parent_);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
@@ -61,10 +59,10 @@ QString QtPrompt::nameFilters(const std::string& gbkFilter)
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
         if (parts[i].empty())
             continue;
-        QString patterns = gbkToQString(parts[i + 1]).replace(';', ' ');
+        QString patterns = ui::gbkToQString(parts[i + 1]).replace(';', ' ');
         if (patterns == "*.*")
             patterns = "*";
-        QString description = gbkToQString(parts[i]);
+        QString description = ui::gbkToQString(parts[i]);
         const int paren = description.indexOf('(');
         if (paren >= 0)
             description.truncate(paren);
@@ -75,7 +73,7 @@ QString QtPrompt::nameFilters(const std::string& gbkFilter)
 
 std::optional<std::string> QtPrompt::openFileName(const FileChoice& choice)
 {
-    const QString path = QFileDialog::getOpenFileName(parent_, gbkToQString(choice.title),
+    const QString path = QFileDialog::getOpenFileName(parent_, ui::gbkToQString(choice.title),
                                                       QString::fromStdString(choice.defaultName),
                                                       nameFilters(choice.filter));
     if (path.isEmpty())
@@ -85,7 +83,7 @@ std::optional<std::string> QtPrompt::openFileName(const FileChoice& choice)
 
 std::optional<std::string> QtPrompt::saveFileName(const FileChoice& choice)
 {
-    QFileDialog dialog(parent_, gbkToQString(choice.title), QString(), nameFilters(choice.filter));
+    QFileDialog dialog(parent_, ui::gbkToQString(choice.title), QString(), nameFilters(choice.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.selectFile(QString::fromStdString(choice.defaultName));
@@ -113,4 +111,4 @@ ShellResult QtPrompt::startProgram(const std::string& program, const std::vector
                                                                                 : ShellResult::Failed;
 }
 
-} // namespace lv
+} // namespace lv::platform

@@ -8,12 +8,8 @@
 
 class QWidget;
 
-namespace lv {
+namespace lv::platform {
 
-// Returns the Unicode form of GBK bytes, for display.
-QString gbkToQString(std::string_view gbk);
-// Returns the GBK bytes of a Unicode text, for storage.
-std::string qStringToGbk(const QString& text);
 
 class QtPrompt : public Prompt {
 public:
@@ -34,4 +30,4 @@ private:
     QWidget* parent_;
 };
 
-} // namespace lv
+} // namespace lv::platform

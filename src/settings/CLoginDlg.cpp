@@ -1,6 +1,6 @@
 #include "settings/CLoginDlg.h"
 
-#include "platform/QtPrompt.h"
+#include "ui/QtText.h"
 #include "settings/PasswordStore.h"
 #include "settings/RegistryStore.h"
 #include "ui/GbkLimit.h"
@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace lv {
+namespace lv::settings {
 
 CLoginDlg::CLoginDlg(CRegistryStore& store, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), store_(store)
@@ -70,7 +70,7 @@ CLoginDlg::CLoginDlg(CRegistryStore& store, QWidget* parent)
     edit_->setFocus();
 }
 
-std::string CLoginDlg::typedText() const { return qStringToGbk(edit_->text()); }
+std::string CLoginDlg::typedText() const { return ui::qStringToGbk(edit_->text()); }
 
 void CLoginDlg::onTextEdited()
 {
@@ -112,4 +112,4 @@ void CLoginDlg::closeEvent(QCloseEvent* event)
     QDialog::reject();
 }
 
-} // namespace lv
+} // namespace lv::settings

@@ -10,7 +10,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace lv {
+namespace lv::settings {
 
 class CRegistryStore;
 
@@ -41,4 +41,4 @@ private:
     QPushButton* quit_ = nullptr;
 };
 
-} // namespace lv
+} // namespace lv::settings

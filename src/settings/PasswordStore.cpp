@@ -4,7 +4,7 @@
 
 #include <sodium.h>
 
-namespace lv {
+namespace lv::settings {
 
 namespace {
 
@@ -115,4 +115,4 @@ bool setPassword(CRegistryStore& store, std::string_view typed)
     return store.save();
 }
 
-} // namespace lv
+} // namespace lv::settings

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace lv {
+namespace lv::settings {
 
 // The longest password in bytes of GBK text: 15 Latin letters, or 7 Chinese characters.
 inline constexpr std::size_t kMaxPasswordBytes = 15;
@@ -48,4 +48,4 @@ enum class PasswordState { None, Set, StoreFailed };
 // (no password) when typed is empty; fails when hashing or the store fails.
 [[nodiscard]] bool setPassword(CRegistryStore& store, std::string_view typed);
 
-} // namespace lv
+} // namespace lv::settings

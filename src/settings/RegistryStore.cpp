@@ -3,7 +3,7 @@
 #include "base/FileIo.h"
 #include "base/Prompt.h"
 #include "base/Text.h"
-#include "book/ProfileFile.h"
+#include "base/ProfileFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace lv {
+namespace lv::settings {
 
 namespace {
 
@@ -157,4 +157,4 @@ std::string queryRegistryString(RegistryRoot root, std::string_view path, std::s
     return store.loadReadOnly() ? store.getString(name) : std::string();
 }
 
-} // namespace lv
+} // namespace lv::settings

@@ -4,15 +4,17 @@
 // path ("HKEY_LOCAL_MACHINE\software\Rizodaz") and one line per string value.
 // Like registry names, section and value names compare without regard to ASCII case.
 
-#include "book/ProfileFile.h"
+#include "base/ProfileFile.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lv {
-
 class Prompt;
+}
+
+namespace lv::settings {
 
 enum class RegistryRoot { LocalMachine, CurrentUser };
 
@@ -83,4 +85,4 @@ private:
 std::string queryRegistryString(RegistryRoot root, std::string_view path, std::string_view name,
                                 const std::string& filePath = defaultRegistryPath());
 
-} // namespace lv
+} // namespace lv::settings

@@ -2,7 +2,7 @@
 
 #include "settings/PasswordStore.h"
 
-namespace lv {
+namespace lv::settings {
 
 GateResult passStartupGate(CRegistryStore& store, const std::function<bool()>& login)
 {
@@ -17,4 +17,4 @@ GateResult passStartupGate(CRegistryStore& store, const std::function<bool()>& l
     return login() ? GateResult::Open : GateResult::Refused;
 }
 
-} // namespace lv
+} // namespace lv::settings

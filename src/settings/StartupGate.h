@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace lv {
+namespace lv::settings {
 
 class CRegistryStore;
 
@@ -13,4 +13,4 @@ enum class GateResult { Open, Refused, StoreFailed };
 // Loads the password key of store; with a password set, runs login (true = logged in).
 GateResult passStartupGate(CRegistryStore& store, const std::function<bool()>& login);
 
-} // namespace lv
+} // namespace lv::settings

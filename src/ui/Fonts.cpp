@@ -1,6 +1,6 @@
 #include "ui/Fonts.h"
 
-#include "platform/QtPrompt.h"
+#include "ui/QtText.h"
 
 #include <QApplication>
 #include <QFontDatabase>

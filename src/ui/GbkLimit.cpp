@@ -1,6 +1,6 @@
 #include "ui/GbkLimit.h"
 
-#include "platform/QtPrompt.h"
+#include "ui/QtText.h"
 
 #include <QLineEdit>
 

@@ -34,7 +34,7 @@ struct ContactActionsTest : ::testing::Test {
     test::TempDir dir;
     test::FakePrompt prompt;
     test::FixedMeasurer measurer;
-    grid::GridModel grid{0, 0, 0, 0, &measurer};
+    ui::grid::GridModel grid{0, 0, 0, 0, &measurer};
     book::ContactBook book{grid, prompt, dir.path()};
     RecordingTelephony phone;
     ContactActions actions{book, phone};
@@ -144,8 +144,8 @@ TEST_F(ContactActionsTest, QQStartsTheFirstQQExecutableOrSaysItIsMissing)
     ::chmod((install + "/qq").c_str(), 0755);
 
     actions.StartQQ(registry); // no registry value yet
-    CRegistryStore store(registry);
-    store.open(RegistryRoot::LocalMachine, gbk("Software\\腾讯QQ"));
+    settings::CRegistryStore store(registry);
+    store.open(settings::RegistryRoot::LocalMachine, gbk("Software\\腾讯QQ"));
     ASSERT_TRUE(store.load());
     store.setString("install", install);
     ASSERT_TRUE(store.save());

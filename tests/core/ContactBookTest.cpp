@@ -20,7 +20,7 @@ struct ContactBookTest : ::testing::Test {
     test::TempDir dir;
     FakePrompt prompt;
     test::FixedMeasurer measurer;
-    grid::GridModel grid{0, 0, 0, 0, &measurer};
+    ui::grid::GridModel grid{0, 0, 0, 0, &measurer};
     ContactBook book{grid, prompt, dir.path()};
 
     void SetUp() override { book.Shape(); }
@@ -57,7 +57,7 @@ TEST_F(ContactBookTest, BookWrittenReadAndWrittenAgainIsByteIdentical)
     ASSERT_TRUE(book.SaveBook(dir.file("copy.ctk")));
     EXPECT_EQ(dir.read("copy.ctk"), original);
 
-    grid::GridModel again(0, 0, 0, 0, &measurer);
+    ui::grid::GridModel again(0, 0, 0, 0, &measurer);
     ContactBook second(again, prompt, dir.path());
     second.Shape();
     ASSERT_TRUE(second.LoadBook(dir.file("copy.ctk")));
@@ -129,7 +129,7 @@ TEST_F(ContactBookTest, MissingBookGivesNumberedPlaceholderThatSavesAsTwelveComm
     book.SaveCommand();
     EXPECT_EQ(dir.read("book.ctk"), ",,,,,,,,,,,,\r\n");
 
-    grid::GridModel next(0, 0, 0, 0, &measurer);
+    ui::grid::GridModel next(0, 0, 0, 0, &measurer);
     ContactBook restarted(next, prompt, dir.path());
     restarted.Shape();
     restarted.startupLoad();
@@ -147,7 +147,7 @@ TEST_F(ContactBookTest, PipeOrDeviceAsTheBookIsRefusedLikeAnUnreadableFile)
         const std::string path = own.file("book.ctk");
         ASSERT_EQ(pipe ? ::mkfifo(path.c_str(), 0600) : ::symlink("/dev/zero", path.c_str()), 0);
         FakePrompt shown;
-        grid::GridModel table(0, 0, 0, 0, &measurer);
+        ui::grid::GridModel table(0, 0, 0, 0, &measurer);
         ContactBook started(table, shown, own.path());
         started.Shape();
         started.startupLoad();
@@ -199,7 +199,7 @@ TEST_F(ContactBookTest, ShownFieldListHidesOtherColumns)
         EXPECT_EQ(shown, c.shown) << c.text << " / " << c.count;
     }
     EXPECT_FALSE(grid.options().editable);
-    EXPECT_EQ(grid.gridLineColour(), grid::rgb(172, 172, 172));
+    EXPECT_EQ(grid.gridLineColour(), ui::grid::rgb(172, 172, 172));
 }
 
 TEST_F(ContactBookTest, ModifiedAndSavedStatesDriveStatusAndLamp)
@@ -253,7 +253,7 @@ TEST_F(ContactBookTest, ExitDialoguePaths)
     };
     for (const auto& c : cases) {
         FakePrompt p;
-        grid::GridModel g(0, 0, 0, 0, &measurer);
+        ui::grid::GridModel g(0, 0, 0, 0, &measurer);
         ContactBook b(g, p, dir.path());
         b.Shape();
         b.appendPlaceholderRow();

@@ -42,9 +42,9 @@ struct FinderTest : ::testing::Test {
     test::TempDir dir;
     test::FakePrompt prompt;
     test::FixedMeasurer measurer;
-    grid::GridModel grid{0, 0, 0, 0, &measurer};
+    ui::grid::GridModel grid{0, 0, 0, 0, &measurer};
     book::ContactBook book{grid, prompt, dir.path()};
-    Finder finder{book};
+    app::Finder finder{book};
 
     void SetUp() override
     {
@@ -80,7 +80,7 @@ struct FinderTest : ::testing::Test {
     }
     int focusRow() const { return grid.GetFocusCell().row; }
     // Returns the focus cell a filter must leave: on the first shown row, or row 0.
-    grid::CellId firstShownCell() const
+    ui::grid::CellId firstShownCell() const
     {
         for (int r = 1; r <= book.dataRowCount(); ++r)
             if (grid.GetRowHeight(r) > 0)
@@ -113,7 +113,7 @@ TEST_F(FinderTest, GroupFilterMatchesTrimmedGroupIgnoringAsciiCase)
         finder.ApplyGroupFilter();
         EXPECT_EQ(shownNames(), c.shown);
         EXPECT_EQ(pane1(), c.pane);
-        EXPECT_EQ(grid.GetFocusCell(), (grid::CellId{c.focus, 1}));
+        EXPECT_EQ(grid.GetFocusCell(), (ui::grid::CellId{c.focus, 1}));
     }
     EXPECT_EQ(book.currentRecord(), 0);
 }
@@ -277,7 +277,7 @@ TEST_F(FinderTest, ShowEveryoneMakesRowOneCurrentAfterAnyFilter)
 
     finder.ShowEveryone();
     EXPECT_EQ(shownNames(), kEveryone);
-    EXPECT_EQ(grid.GetFocusCell(), (grid::CellId{1, 1}));
+    EXPECT_EQ(grid.GetFocusCell(), (ui::grid::CellId{1, 1}));
     EXPECT_EQ(book.groupSelection(), 0);
     EXPECT_EQ(pane1(), "总共14条记录");
 }

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <thread>
 
-namespace lv::grid {
+namespace lv::ui::grid {
 namespace {
 
 using test::FixedMeasurer;
@@ -28,7 +28,7 @@ FileBuffer bufferOf(const std::string& bytes)
 // The main window's table: 1 row, 14 columns, title row and number column fixed.
 struct MainShapeGrid : ::testing::Test {
     FixedMeasurer measurer;
-    GridModel grid{0, 0, 0, 0, &measurer};
+    ui::grid::GridModel grid{0, 0, 0, 0, &measurer};
     void SetUp() override
     {
         grid.SetRowCount(1);
@@ -41,13 +41,13 @@ struct MainShapeGrid : ::testing::Test {
 
 TEST(GridModelDefaults, SizesFollowTheFontOrFallBackWithoutMeasurer)
 {
-    GridModel plain;
+    ui::grid::GridModel plain;
     EXPECT_EQ(plain.GetDefaultCell(false, false).margin, 3u);
     EXPECT_EQ(plain.GetDefaultCell(false, false).width, 40);
     EXPECT_EQ(plain.GetDefaultCell(false, false).height, 16);
 
     FixedMeasurer m;
-    GridModel measured(2, 2, 0, 0, &m);
+    ui::grid::GridModel measured(2, 2, 0, 0, &m);
     // margin = one space; width = " XXXXXXXXXXXX "; height = 3/2 of the line.
     EXPECT_EQ(measured.GetDefaultCell(false, false).margin, 7u);
     EXPECT_EQ(measured.GetDefaultCell(false, false).width, 14 * 7);
@@ -77,14 +77,14 @@ TEST_F(MainShapeGrid, InsertRowRejectsFixedAndOutOfRangePositionsAndMovesFocus)
     EXPECT_EQ(grid.InsertRow("x", 3), -1);
     grid.SetFocusCell(2, 1);
     EXPECT_EQ(grid.InsertRow("c", 2), 2);
-    EXPECT_EQ(grid.GetFocusCell(), (CellId{3, 1}));
+    EXPECT_EQ(grid.GetFocusCell(), (ui::grid::CellId{3, 1}));
     EXPECT_EQ(grid.GetCellText(3, 0), "b");
     EXPECT_TRUE(grid.GetModified());
 }
 
 TEST(GridModelShape, InsertRowIntoColumnlessGridAddsAColumn)
 {
-    GridModel grid;
+    ui::grid::GridModel grid;
     EXPECT_EQ(grid.InsertRow("only"), 0);
     EXPECT_EQ(grid.GetColumnCount(), 1);
     EXPECT_EQ(grid.GetCellText(0, 0), "only");
@@ -92,7 +92,7 @@ TEST(GridModelShape, InsertRowIntoColumnlessGridAddsAColumn)
 
 TEST(GridModelShape, ShrinkingBelowFixedCountsLowersThem)
 {
-    GridModel grid(5, 5, 3, 3);
+    ui::grid::GridModel grid(5, 5, 3, 3);
     grid.SetRowCount(2);
     grid.SetColumnCount(1);
     EXPECT_EQ(grid.GetFixedRowCount(), 2);
@@ -108,17 +108,17 @@ TEST_F(MainShapeGrid, DeleteRowMovesOrClearsTheFocusAndClearsSelection)
     grid.SetFocusCell(3, 2);
     grid.SetSelectedRange({1, 1, 2, 2});
     EXPECT_TRUE(grid.DeleteRow(1));
-    EXPECT_EQ(grid.GetFocusCell(), (CellId{2, 2}));
+    EXPECT_EQ(grid.GetFocusCell(), (ui::grid::CellId{2, 2}));
     EXPECT_TRUE(grid.selectedRanges().empty());
     EXPECT_TRUE(grid.DeleteRow(2));
-    EXPECT_EQ(grid.GetFocusCell(), CellId{});
+    EXPECT_EQ(grid.GetFocusCell(), ui::grid::CellId{});
     EXPECT_FALSE(grid.DeleteRow(5));
     EXPECT_EQ(grid.GetCellText(1, 0), "2");
 }
 
 TEST(GridModelShape, DeleteDataRowsKeepsFixedRows)
 {
-    GridModel grid(4, 2, 1, 0);
+    ui::grid::GridModel grid(4, 2, 1, 0);
     grid.SetCellText(0, 0, "title");
     grid.DeleteDataRows();
     EXPECT_EQ(grid.GetRowCount(), 1);
@@ -127,21 +127,21 @@ TEST(GridModelShape, DeleteDataRowsKeepsFixedRows)
 
 TEST(GridModelCells, InvalidCellsFailAndReadEmpty)
 {
-    GridModel grid(2, 2);
+    ui::grid::GridModel grid(2, 2);
     EXPECT_FALSE(grid.SetCellText(2, 0, "x"));
     EXPECT_FALSE(grid.SetCellText(0, -1, "x"));
     EXPECT_EQ(grid.GetCellText(5, 5), "");
     EXPECT_EQ(grid.GetRowHeight(7), -1);
     EXPECT_EQ(grid.GetColumnWidth(-1), -1);
     EXPECT_FALSE(grid.SetRowHeight(0, -3));
-    EXPECT_FALSE(grid.SetCellItem(CellItem{}));
+    EXPECT_FALSE(grid.SetCellItem(ui::grid::CellItem{}));
 }
 
 TEST(GridModelCells, SetCellItemSetsOnlyMaskedAttributes)
 {
-    GridModel grid(2, 2);
+    ui::grid::GridModel grid(2, 2);
     grid.SetCellText(1, 1, "keep");
-    CellItem item;
+    ui::grid::CellItem item;
     item.row = 1;
     item.col = 1;
     item.mask = kItemImage | kItemTextColour;
@@ -153,13 +153,13 @@ TEST(GridModelCells, SetCellItemSetsOnlyMaskedAttributes)
     EXPECT_EQ(grid.GetItemImage(1, 1), 4);
     EXPECT_EQ(grid.GetItemFgColour(1, 1), rgb(1, 2, 3));
     EXPECT_EQ(grid.GetItemImage(1, 0), -1);
-    EXPECT_EQ(grid.GetItemBkColour(1, 1), kDefaultColour);
+    EXPECT_EQ(grid.GetItemBkColour(1, 1), ui::grid::kDefaultColour);
     EXPECT_TRUE(grid.GetItemState(1, 1) & kStateModified);
 }
 
 TEST(GridModelCells, StateBitsFollowPositionFocusAndSelection)
 {
-    GridModel grid(3, 3, 1, 1);
+    ui::grid::GridModel grid(3, 3, 1, 1);
     grid.SetFocusCell(1, 1);
     grid.SetSelectedRange({1, 1, 2, 2});
     EXPECT_EQ(grid.GetItemState(0, 0) & (kStateFixed | kStateFixedRow | kStateFixedCol),
@@ -174,36 +174,36 @@ TEST(GridModelCells, StateBitsFollowPositionFocusAndSelection)
 
 TEST(GridModelCells, ComboClassKeepsTextAndCarriesOptions)
 {
-    GridModel grid(2, 2);
+    ui::grid::GridModel grid(2, 2);
     grid.SetCellText(1, 1, gbk("朋友"));
     EXPECT_FALSE(grid.SetComboOptions(1, 1, {"a"}));
-    ASSERT_TRUE(grid.SetCellClass(1, 1, CellClass::Combo));
+    ASSERT_TRUE(grid.SetCellClass(1, 1, ui::grid::CellClass::Combo));
     EXPECT_TRUE(grid.SetComboOptions(1, 1, {gbk("所有人"), gbk("朋友")}));
     EXPECT_EQ(grid.GetCellText(1, 1), gbk("朋友"));
     EXPECT_EQ(grid.GetComboOptions(1, 1).size(), 2u);
     EXPECT_EQ(grid.GetComboStyle(1, 1), kComboDropDown);
-    EXPECT_FALSE(grid.SetCellClass(3, 1, CellClass::Combo));
+    EXPECT_FALSE(grid.SetCellClass(3, 1, ui::grid::CellClass::Combo));
 }
 
 TEST_F(MainShapeGrid, FocusColumnIsRaisedButTitleRowStaysSoNoRecordIsCurrent)
 {
     grid.InsertRow("1");
     std::vector<std::string> events;
-    grid.onSelectionChanging = [&](CellId c) { events.push_back("changing " + std::to_string(c.row) + "," + std::to_string(c.col)); };
-    grid.onSelectionChanged = [&](CellId c) { events.push_back("changed " + std::to_string(c.row) + "," + std::to_string(c.col)); };
-    EXPECT_EQ(grid.SetFocusCell(1, 0), CellId{});
-    EXPECT_EQ(grid.GetFocusCell(), (CellId{1, 1}));
+    grid.onSelectionChanging = [&](ui::grid::CellId c) { events.push_back("changing " + std::to_string(c.row) + "," + std::to_string(c.col)); };
+    grid.onSelectionChanged = [&](ui::grid::CellId c) { events.push_back("changed " + std::to_string(c.row) + "," + std::to_string(c.col)); };
+    EXPECT_EQ(grid.SetFocusCell(1, 0), ui::grid::CellId{});
+    EXPECT_EQ(grid.GetFocusCell(), (ui::grid::CellId{1, 1}));
     grid.SetFocusCell(0, 1);
-    EXPECT_EQ(grid.GetFocusCell(), (CellId{0, 1}));
+    EXPECT_EQ(grid.GetFocusCell(), (ui::grid::CellId{0, 1}));
     grid.SetFocusCell(-1, -1);
-    EXPECT_EQ(grid.GetFocusCell(), CellId{});
+    EXPECT_EQ(grid.GetFocusCell(), ui::grid::CellId{});
     EXPECT_EQ(events, (std::vector<std::string>{"changing 1,1", "changed 1,1", "changing 0,1", "changed 0,1",
                                                 "changing -1,-1", "changed -1,-1"}));
 }
 
 TEST(GridModelSizes, RowPositionsSkipHiddenRows)
 {
-    GridModel grid(6, 1);
+    ui::grid::GridModel grid(6, 1);
     for (int r = 0; r < 6; ++r)
         grid.SetRowHeight(r, 10);
     grid.SetRowHeight(2, 0);
@@ -232,17 +232,17 @@ TEST_F(MainShapeGrid, FitColumnsToTextKeepsHiddenColumnsHidden)
     grid.SetImageSize({16, 16});
     grid.SetColumnWidth(2, 0);
     grid.SetCellText(1, 2, "wide text here");
-    grid.FitColumnsToText(AutoSize::Both);
+    grid.FitColumnsToText(ui::grid::AutoSize::Both);
     const int margin = static_cast<int>(grid.GetDefaultCell(false, false).margin);
     EXPECT_EQ(grid.GetColumnWidth(1), 8 * FixedMeasurer::kByteWidth + 2 * margin + 16);
     EXPECT_EQ(grid.GetColumnWidth(2), 0);
-    grid.FitColumnsToText(AutoSize::TitleCells);
+    grid.FitColumnsToText(ui::grid::AutoSize::TitleCells);
     EXPECT_EQ(grid.GetColumnWidth(1), 4 * FixedMeasurer::kByteWidth + 2 * margin);
 }
 
 TEST(GridModelAppearance, ColourSchemesSetSixColoursAndOthersChangeNothing)
 {
-    GridModel grid(2, 2, 1, 1);
+    ui::grid::GridModel grid(2, 2, 1, 1);
     grid.ApplyColourScheme(0);
     EXPECT_EQ(grid.gridLineColour(), rgb(172, 172, 172));
     EXPECT_EQ(grid.gridBkColour(), rgb(242, 242, 242));
@@ -268,20 +268,20 @@ TEST_F(MainShapeGrid, HoverColourMovesBetweenDataRowsAndNeverOntoTheTitleRow)
         grid.InsertRow(t);
     auto rowColour = [&](int r) { return grid.GetItemFgColour(r, 5); };
     grid.HoverCell({1, 3}); // the first move only records the row
-    EXPECT_EQ(rowColour(1), kDefaultColour);
+    EXPECT_EQ(rowColour(1), ui::grid::kDefaultColour);
     grid.HoverCell({2, 3});
-    EXPECT_EQ(rowColour(2), GridModel::kHoverColour);
-    EXPECT_EQ(rowColour(1), kDefaultColour);
-    EXPECT_EQ(grid.GetItemFgColour(2, 0), kDefaultColour); // fixed column untouched
+    EXPECT_EQ(rowColour(2), ui::grid::GridModel::kHoverColour);
+    EXPECT_EQ(rowColour(1), ui::grid::kDefaultColour);
+    EXPECT_EQ(grid.GetItemFgColour(2, 0), ui::grid::kDefaultColour); // fixed column untouched
     grid.HoverCell({1, 3});
-    EXPECT_EQ(rowColour(1), GridModel::kHoverColour);
-    EXPECT_EQ(rowColour(2), kDefaultColour);
+    EXPECT_EQ(rowColour(1), ui::grid::GridModel::kHoverColour);
+    EXPECT_EQ(rowColour(2), ui::grid::kDefaultColour);
     grid.HoverCell({0, 3});
-    EXPECT_EQ(rowColour(0), kDefaultColour);
-    EXPECT_EQ(rowColour(1), kDefaultColour);
+    EXPECT_EQ(rowColour(0), ui::grid::kDefaultColour);
+    EXPECT_EQ(rowColour(1), ui::grid::kDefaultColour);
     grid.ResetHotRow();
     grid.HoverCell({2, 3});
-    EXPECT_EQ(rowColour(2), kDefaultColour);
+    EXPECT_EQ(rowColour(2), ui::grid::kDefaultColour);
 }
 
 TEST_F(MainShapeGrid, LoadedLinesBecomeRowsWithFieldsFromColumnOne)
@@ -319,7 +319,7 @@ TEST(GridModelLoad, LoadFromFileBuildsTitlesAndRows)
     test::TempDir dir;
     test::FakePrompt prompt;
     FixedMeasurer m;
-    GridModel grid(0, 0, 0, 0, &m);
+    ui::grid::GridModel grid(0, 0, 0, 0, &m);
     const std::string path = dir.write("t.csv", gbk("省份,地区,区号\r\n河北,石家庄,0311\r\n\r\n北京,北京市,010,100000,extra\r\n短"));
     ASSERT_TRUE(grid.LoadFromFile(path, prompt));
     EXPECT_TRUE(prompt.shown.empty());
@@ -345,7 +345,7 @@ TEST(GridModelLoad, LongLinesStayWhole)
 {
     test::TempDir dir;
     test::FakePrompt prompt;
-    GridModel grid;
+    ui::grid::GridModel grid;
     const std::string longField(3000, 'x');
     ASSERT_TRUE(grid.LoadFromFile(dir.write("l.csv", "a,b\n" + longField + ",tail\n"), prompt));
     ASSERT_EQ(grid.GetRowCount(), 2);
@@ -357,7 +357,7 @@ TEST(GridModelLoad, MissingFileReportsTheFileErrorAndFails)
 {
     test::TempDir dir;
     test::FakePrompt prompt;
-    GridModel grid(3, 3);
+    ui::grid::GridModel grid(3, 3);
     EXPECT_FALSE(grid.LoadFromFile(dir.file("none.csv"), prompt));
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_NE(prompt.shown[0].text.find("none.csv"), std::string::npos);
@@ -366,7 +366,7 @@ TEST(GridModelLoad, MissingFileReportsTheFileErrorAndFails)
 
 TEST(GridModelNavigation, NeighboursSkipHiddenRowsAndColumns)
 {
-    GridModel grid(8, 6);
+    ui::grid::GridModel grid(8, 6);
     for (int r : {0, 2, 3, 4})
         grid.SetRowHeight(r, 0);
     for (int c : {1, 2})
@@ -393,7 +393,7 @@ TEST(GridModelNavigation, NeighboursSkipHiddenRowsAndColumns)
 
 TEST(GridModelNavigation, NeighboursJumpAcrossAMillionHiddenRows)
 {
-    GridModel grid(1'000'002, 1);
+    ui::grid::GridModel grid(1'000'002, 1);
     for (int r = 1; r <= 1'000'000; ++r)
         grid.SetRowHeight(r, 0);
     EXPECT_EQ(grid.visibleRowAfter(0), 1'000'001);
@@ -405,7 +405,7 @@ TEST(GridModelNavigation, NeighboursJumpAcrossAMillionHiddenRows)
 
 // A 3 x 4 table without fixed cells whose texts name their cells.
 struct TextGrid : ::testing::Test {
-    GridModel grid{3, 4};
+    ui::grid::GridModel grid{3, 4};
     void SetUp() override
     {
         for (int r = 0; r < 3; ++r)
@@ -475,14 +475,14 @@ TEST_F(TextGrid, ClearingEmptiesOnlySelectedEditableCells)
 }
 
 } // namespace
-} // namespace lv::grid
+} // namespace lv::ui::grid
 
-namespace lv::grid {
+namespace lv::ui::grid {
 namespace {
 
 TEST(GridModelSearch, RowsMayHoldFollowsTheirLinesWhereverTheyMoved)
 {
-    GridModel grid(1, 4, 1, 1);
+    ui::grid::GridModel grid(1, 4, 1, 1);
     grid.AppendLines(bufferOf("alpha,one\nbeta,two\ngamma,three\ndelta,one\n"), 1, 1);
     grid.AppendLines(bufferOf("epsilon,one\nzeta,six\n"), 1, 1);
     std::vector<std::uint8_t> may;
@@ -505,14 +505,14 @@ TEST(GridModelSearch, RowsMayHoldFollowsTheirLinesWhereverTheyMoved)
 }
 
 } // namespace
-} // namespace lv::grid
+} // namespace lv::ui::grid
 
-namespace lv::grid {
+namespace lv::ui::grid {
 namespace {
 
 TEST(GridModelSearch, RememberedFieldPlacesStayRightAsRowsComeAndGo)
 {
-    GridModel grid(1, 4, 1, 1);
+    ui::grid::GridModel grid(1, 4, 1, 1);
     grid.AppendLines(bufferOf("a,b,c\nlong first field,x,y\n,,z\n"), 1, 1);
     grid.prepareColumnScan(3);
     auto column = [&] {
@@ -533,14 +533,14 @@ TEST(GridModelSearch, RememberedFieldPlacesStayRightAsRowsComeAndGo)
 }
 
 } // namespace
-} // namespace lv::grid
+} // namespace lv::ui::grid
 
-namespace lv::grid {
+namespace lv::ui::grid {
 namespace {
 
 TEST(GridModelSearch, ARememberedColumnIsNotedWhileLoading)
 {
-    GridModel grid(1, 5, 1, 1);
+    ui::grid::GridModel grid(1, 5, 1, 1);
     // Lines with fewer or more fields than columns are found by scanning later.
     grid.AppendLines(bufferOf("a,b,c,d\nshort\n,,third,x\n1,2,3,4,5,6\n"), 1, 1, 3);
     grid.AppendLines(bufferOf("p,q,r,s\r\n"), 1, 5, 3);
@@ -552,13 +552,13 @@ TEST(GridModelSearch, ARememberedColumnIsNotedWhileLoading)
 }
 
 } // namespace
-} // namespace lv::grid
+} // namespace lv::ui::grid
 
-namespace lv::grid {
+namespace lv::ui::grid {
 namespace {
 
 // Every cell and height of two grids, row by row; empty when they are the same.
-std::string firstDifference(const GridModel& a, const GridModel& b)
+std::string firstDifference(const ui::grid::GridModel& a, const ui::grid::GridModel& b)
 {
     if (a.GetRowCount() != b.GetRowCount())
         return "rows " + std::to_string(a.GetRowCount()) + " vs " + std::to_string(b.GetRowCount());
@@ -601,8 +601,8 @@ std::string bookText(std::size_t bytes)
 struct FileLoad : ::testing::Test {
     FixedMeasurer measurer;
     test::TempDir dir;
-    GridModel fromFile{1, 14, 1, 1, &measurer};
-    GridModel fromMemory{1, 14, 1, 1, &measurer};
+    ui::grid::GridModel fromFile{1, 14, 1, 1, &measurer};
+    ui::grid::GridModel fromMemory{1, 14, 1, 1, &measurer};
 };
 
 TEST_F(FileLoad, ABigFileReadInPartsGivesTheRowsOfOnePass)
@@ -668,4 +668,4 @@ TEST_F(FileLoad, AFailedReadAddsNoRows)
 }
 
 } // namespace
-} // namespace lv::grid
+} // namespace lv::ui::grid

@@ -105,7 +105,7 @@ protected:
 
     lv::test::TempDir dir;
     lv::test::FixedMeasurer measurer;
-    lv::grid::GridModel grid{0, 0, 0, 0, &measurer};
+    lv::ui::grid::GridModel grid{0, 0, 0, 0, &measurer};
     FakePrompt prompt;
     ContactBook book{grid, prompt, dir.path()};
     GroupsPage page{book};

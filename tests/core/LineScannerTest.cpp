@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace lv::grid::detail {
+namespace lv::ui::grid::detail {
 namespace {
 
 // Each line feed's place and the commas before it on its line, then the last line's
@@ -76,4 +76,4 @@ TEST(LineScanner, FindsLineFeedsAndCountsCommasAcrossBlocksAndRangeEnds)
 }
 
 } // namespace
-} // namespace lv::grid::detail
+} // namespace lv::ui::grid::detail

@@ -21,8 +21,8 @@ protected:
     }
     std::string stored() const
     {
-        CRegistryStore store(path_);
-        store.open(RegistryRoot::LocalMachine, "software\\Rizodaz");
+        settings::CRegistryStore store(path_);
+        store.open(settings::RegistryRoot::LocalMachine, "software\\Rizodaz");
         EXPECT_TRUE(store.loadReadOnly());
         return store.getString("pwd");
     }
@@ -34,15 +34,15 @@ protected:
 
 TEST(PasswordHashTest, HashesAreSaltedAndMatchOnlyTheExactText)
 {
-    const auto first = hashPassword("Secret7");
-    const auto second = hashPassword("Secret7");
+    const auto first = settings::hashPassword("Secret7");
+    const auto second = settings::hashPassword("Secret7");
     ASSERT_TRUE(first && second);
     EXPECT_NE(*first, "Secret7");
     EXPECT_NE(*first, *second);
     EXPECT_EQ(first->rfind("$argon2id$", 0), 0u);
-    EXPECT_TRUE(isPasswordHash(*first));
+    EXPECT_TRUE(settings::isPasswordHash(*first));
 
-    const auto chinese = hashPassword(gbk("密码"));
+    const auto chinese = settings::hashPassword(gbk("密码"));
     ASSERT_TRUE(chinese);
     struct Case {
         const std::string& stored;
@@ -54,7 +54,7 @@ TEST(PasswordHashTest, HashesAreSaltedAndMatchOnlyTheExactText)
         {*chinese, gbk("密吗"), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(checkPassword(c.stored, c.typed), c.matches) << toUtf8(c.typed);
+        EXPECT_EQ(settings::checkPassword(c.stored, c.typed), c.matches) << toUtf8(c.typed);
 }
 
 TEST(PasswordHashTest, ClearTextValuesCompareByteWiseWithCase)
@@ -74,7 +74,7 @@ TEST(PasswordHashTest, ClearTextValuesCompareByteWiseWithCase)
         {"$argon2id$v=19$m=65536,t=2,p=1$broken", "anything", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(checkPassword(c.stored, c.typed), c.matches) << toUtf8(c.stored) << " / " << toUtf8(c.typed);
+        EXPECT_EQ(settings::checkPassword(c.stored, c.typed), c.matches) << toUtf8(c.stored) << " / " << toUtf8(c.typed);
 }
 
 TEST(PasswordHashTest, CutsTypedTextToFifteenBytesOnCharacterBounds)
@@ -95,57 +95,57 @@ TEST(PasswordHashTest, CutsTypedTextToFifteenBytesOnCharacterBounds)
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(cutPassword(c.typed), c.expected) << toUtf8(c.typed);
+        EXPECT_EQ(settings::cutPassword(c.typed), c.expected) << toUtf8(c.typed);
 }
 
 TEST_F(PasswordStoreTest, SetStoresAHashAndEmptyRemovesIt)
 {
-    CRegistryStore store(path_);
-    EXPECT_EQ(hasPassword(store), PasswordState::None);
+    settings::CRegistryStore store(path_);
+    EXPECT_EQ(settings::hasPassword(store), settings::PasswordState::None);
 
-    ASSERT_TRUE(setPassword(store, "Secret7"));
+    ASSERT_TRUE(settings::setPassword(store, "Secret7"));
     const std::string hash = stored();
-    EXPECT_TRUE(isPasswordHash(hash));
-    EXPECT_EQ(hasPassword(store), PasswordState::Set);
-    EXPECT_EQ(checkStoredPassword(store, "Secret7"), PasswordCheck::Accepted);
-    EXPECT_EQ(checkStoredPassword(store, "SECRET7"), PasswordCheck::Refused);
+    EXPECT_TRUE(settings::isPasswordHash(hash));
+    EXPECT_EQ(settings::hasPassword(store), settings::PasswordState::Set);
+    EXPECT_EQ(settings::checkStoredPassword(store, "Secret7"), settings::PasswordCheck::Accepted);
+    EXPECT_EQ(settings::checkStoredPassword(store, "SECRET7"), settings::PasswordCheck::Refused);
     EXPECT_EQ(stored(), hash);
 
-    ASSERT_TRUE(setPassword(store, ""));
+    ASSERT_TRUE(settings::setPassword(store, ""));
     EXPECT_EQ(stored(), "");
-    EXPECT_EQ(hasPassword(store), PasswordState::None);
+    EXPECT_EQ(settings::hasPassword(store), settings::PasswordState::None);
 }
 
 TEST_F(PasswordStoreTest, ClearTextPasswordIsHashedOnlyAfterASuccessfulCheck)
 {
     putStored(gbk("旧Pass"));
-    CRegistryStore store(path_);
-    EXPECT_EQ(checkStoredPassword(store, gbk("旧pass")), PasswordCheck::Refused);
+    settings::CRegistryStore store(path_);
+    EXPECT_EQ(settings::checkStoredPassword(store, gbk("旧pass")), settings::PasswordCheck::Refused);
     EXPECT_EQ(stored(), gbk("旧Pass"));
 
-    EXPECT_EQ(checkStoredPassword(store, gbk("旧Pass")), PasswordCheck::Accepted);
+    EXPECT_EQ(settings::checkStoredPassword(store, gbk("旧Pass")), settings::PasswordCheck::Accepted);
     const std::string upgraded = stored();
-    EXPECT_TRUE(isPasswordHash(upgraded));
-    EXPECT_EQ(checkStoredPassword(store, gbk("旧Pass")), PasswordCheck::Accepted);
-    EXPECT_EQ(checkStoredPassword(store, gbk("旧pass")), PasswordCheck::Refused);
+    EXPECT_TRUE(settings::isPasswordHash(upgraded));
+    EXPECT_EQ(settings::checkStoredPassword(store, gbk("旧Pass")), settings::PasswordCheck::Accepted);
+    EXPECT_EQ(settings::checkStoredPassword(store, gbk("旧pass")), settings::PasswordCheck::Refused);
     EXPECT_EQ(stored(), upgraded);
 }
 
 TEST_F(PasswordStoreTest, NoPasswordIsNeverUpgraded)
 {
     putStored("");
-    CRegistryStore store(path_);
-    EXPECT_EQ(checkStoredPassword(store, ""), PasswordCheck::Accepted);
+    settings::CRegistryStore store(path_);
+    EXPECT_EQ(settings::checkStoredPassword(store, ""), settings::PasswordCheck::Accepted);
     EXPECT_EQ(stored(), "");
 }
 
 TEST_F(PasswordStoreTest, UnusableStoreIsReportedByEveryOperation)
 {
     std::ofstream((dir_ / "file").string()) << "x";
-    CRegistryStore store((dir_ / "file" / "registry.ini").string());
-    EXPECT_EQ(hasPassword(store), PasswordState::StoreFailed);
-    EXPECT_EQ(checkStoredPassword(store, "x"), PasswordCheck::StoreFailed);
-    EXPECT_FALSE(setPassword(store, "x"));
+    settings::CRegistryStore store((dir_ / "file" / "registry.ini").string());
+    EXPECT_EQ(settings::hasPassword(store), settings::PasswordState::StoreFailed);
+    EXPECT_EQ(settings::checkStoredPassword(store, "x"), settings::PasswordCheck::StoreFailed);
+    EXPECT_FALSE(settings::setPassword(store, "x"));
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 
 namespace {
 
-using lv::find::MatchesInitials;
-using lv::find::PinyinInitial;
+using lv::app::MatchesInitials;
+using lv::app::PinyinInitial;
 
 // Each letter's first and last character: neighbouring rows meet at adjacent codes
 // (怖 0xB2C0 is B, 擦 0xB2C1 is C), so this checks both sides of every border.

@@ -1,4 +1,4 @@
-#include "book/ProfileFile.h"
+#include "base/ProfileFile.h"
 #include "support/TempDir.h"
 
 #include "base/FileIo.h"

@@ -14,7 +14,7 @@ struct RecordEditingTest : ::testing::Test {
     test::TempDir dir;
     test::FakePrompt prompt;
     test::FixedMeasurer measurer;
-    grid::GridModel grid{0, 0, 0, 0, &measurer};
+    ui::grid::GridModel grid{0, 0, 0, 0, &measurer};
     book::ContactBook book{grid, prompt, dir.path()};
     RecordEditing editing{book};
 
@@ -83,7 +83,7 @@ TEST_F(RecordEditingTest, MovesSkipHiddenRowsAndKeepRunningNumbers)
     grid.SetFocusCell(3, 1);
     editing.MoveUp();
     EXPECT_EQ(names(), "1:丙 2:乙 3:甲 4:丁 ");
-    EXPECT_EQ(grid.GetFocusCell(), (grid::CellId{1, 1}));
+    EXPECT_EQ(grid.GetFocusCell(), (ui::grid::CellId{1, 1}));
     EXPECT_TRUE(book.isModified());
 
     book.SetSaved();
@@ -145,7 +145,7 @@ TEST_F(RecordEditingTest, AddIntoThePlaceholderAsksOnlyForAnEmptyName)
     EXPECT_EQ(names(), "1:甲 ");
     EXPECT_FALSE(book.placeholder());
 
-    grid::GridModel other(0, 0, 0, 0, &measurer);
+    ui::grid::GridModel other(0, 0, 0, 0, &measurer);
     book::ContactBook empty(other, prompt, dir.file("none"));
     empty.Shape();
     empty.startupLoad();

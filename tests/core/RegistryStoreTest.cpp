@@ -77,15 +77,15 @@ TEST_F(RegistryStoreTest, DefaultPathFollowsXdgConfigHome)
     };
     for (const auto& c : cases) {
         const ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
-        EXPECT_EQ(defaultRegistryPath(), c.expected) << (c.xdg ? c.xdg : "(unset)");
-        EXPECT_EQ(CRegistryStore().filePath(), c.expected);
+        EXPECT_EQ(settings::defaultRegistryPath(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+        EXPECT_EQ(settings::CRegistryStore().filePath(), c.expected);
     }
 }
 
 TEST_F(RegistryStoreTest, LoadCreatesTheKeyAndValuesRoundTrip)
 {
-    CRegistryStore store(path_);
-    store.open(RegistryRoot::LocalMachine, "software\\Rizodaz");
+    settings::CRegistryStore store(path_);
+    store.open(settings::RegistryRoot::LocalMachine, "software\\Rizodaz");
     ASSERT_TRUE(store.load());
     EXPECT_EQ(fileBytes(), "[HKEY_LOCAL_MACHINE\\software\\Rizodaz]\r\n");
     EXPECT_EQ(std::filesystem::status(std::filesystem::path(path_).parent_path()).permissions()
@@ -98,8 +98,8 @@ TEST_F(RegistryStoreTest, LoadCreatesTheKeyAndValuesRoundTrip)
     store.setString("PWD", gbk("新密码"));
     ASSERT_TRUE(store.save());
 
-    CRegistryStore again(path_);
-    again.open(RegistryRoot::LocalMachine, "SOFTWARE\\rizodaz");
+    settings::CRegistryStore again(path_);
+    again.open(settings::RegistryRoot::LocalMachine, "SOFTWARE\\rizodaz");
     ASSERT_TRUE(again.load());
     EXPECT_EQ(toUtf8(again.getString("Pwd")), "新密码");
     EXPECT_EQ(again.getString("other"), "x");
@@ -114,8 +114,8 @@ TEST_F(RegistryStoreTest, SaveKeepsOtherKeysAndValues)
     put(otherKeys + "[HKEY_LOCAL_MACHINE\\software\\Rizodaz]\r\n"
                     "written by another copy=kept\r\n"
                     "pwd=old\r\n");
-    CRegistryStore store(path_);
-    store.open(RegistryRoot::LocalMachine, "software\\Rizodaz");
+    settings::CRegistryStore store(path_);
+    store.open(settings::RegistryRoot::LocalMachine, "software\\Rizodaz");
     ASSERT_TRUE(store.load());
     EXPECT_EQ(store.getString("pwd"), "old");
     store.setString("pwd", "new");
@@ -130,14 +130,14 @@ TEST_F(RegistryStoreTest, UnusableLocationFailsAndReportsOnce)
     // A file where the folder should be: nothing can be created below it, even as root.
     put("");
     const std::string blocked = (std::filesystem::path(path_) / "Rizodaz" / "registry.ini").string();
-    CRegistryStore store(blocked);
-    store.open(RegistryRoot::LocalMachine, "software\\Rizodaz");
+    settings::CRegistryStore store(blocked);
+    store.open(settings::RegistryRoot::LocalMachine, "software\\Rizodaz");
     EXPECT_FALSE(store.load());
     store.setString("pwd", "x");
     EXPECT_FALSE(store.save());
 
     test::FakePrompt prompt;
-    EXPECT_EQ(reportRegistryFailure(prompt), -1);
+    EXPECT_EQ(settings::reportRegistryFailure(prompt), -1);
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.shown[0].text, "Error! Cannot create registry key!");
     EXPECT_EQ(prompt.shown[0].title, "");
@@ -145,13 +145,13 @@ TEST_F(RegistryStoreTest, UnusableLocationFailsAndReportsOnce)
 
 TEST_F(RegistryStoreTest, QueriesReadOnlyKeysWithoutCreatingThem)
 {
-    EXPECT_EQ(queryRegistryString(RegistryRoot::LocalMachine, gbk("Software\\腾讯QQ"), "install", path_), "");
+    EXPECT_EQ(settings::queryRegistryString(settings::RegistryRoot::LocalMachine, gbk("Software\\腾讯QQ"), "install", path_), "");
     EXPECT_FALSE(std::filesystem::exists(path_));
 
     put(gbk("[HKEY_LOCAL_MACHINE\\Software\\腾讯QQ]\r\ninstall=C:\\Program Files\\QQ\r\n"));
-    EXPECT_EQ(queryRegistryString(RegistryRoot::LocalMachine, gbk("software\\腾讯qq"), "Install", path_),
+    EXPECT_EQ(settings::queryRegistryString(settings::RegistryRoot::LocalMachine, gbk("software\\腾讯qq"), "Install", path_),
               "C:\\Program Files\\QQ");
-    EXPECT_EQ(queryRegistryString(RegistryRoot::CurrentUser, gbk("Software\\腾讯QQ"), "install", path_), "");
+    EXPECT_EQ(settings::queryRegistryString(settings::RegistryRoot::CurrentUser, gbk("Software\\腾讯QQ"), "install", path_), "");
 }
 
 } // namespace

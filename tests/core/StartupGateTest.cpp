@@ -21,20 +21,20 @@ TEST(StartupGateTest, OpensWithoutPasswordAsksWithOneAndFailsWithoutStore)
             return answer;
         };
     };
-    CRegistryStore store(file);
-    EXPECT_EQ(passStartupGate(store, login(false)), GateResult::Open);
+    settings::CRegistryStore store(file);
+    EXPECT_EQ(settings::passStartupGate(store, login(false)), settings::GateResult::Open);
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(std::filesystem::exists(file)) << "the store is created on first start";
 
-    ASSERT_TRUE(setPassword(store, "pw"));
-    EXPECT_EQ(passStartupGate(store, login(true)), GateResult::Open);
-    EXPECT_EQ(passStartupGate(store, login(false)), GateResult::Refused);
+    ASSERT_TRUE(settings::setPassword(store, "pw"));
+    EXPECT_EQ(settings::passStartupGate(store, login(true)), settings::GateResult::Open);
+    EXPECT_EQ(settings::passStartupGate(store, login(false)), settings::GateResult::Refused);
     EXPECT_EQ(asked, 2);
 
     // A store under a plain file can be neither read nor created.
     dir.write("blocker", "x");
-    CRegistryStore broken(dir.file("blocker/registry.ini"));
-    EXPECT_EQ(passStartupGate(broken, login(true)), GateResult::StoreFailed);
+    settings::CRegistryStore broken(dir.file("blocker/registry.ini"));
+    EXPECT_EQ(settings::passStartupGate(broken, login(true)), settings::GateResult::StoreFailed);
     EXPECT_EQ(asked, 2);
 }
 

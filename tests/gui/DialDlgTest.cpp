@@ -27,7 +27,7 @@ struct RecordingTelephony : Telephony {
 struct DialDlgTest : ::testing::Test {
     test::TempDir dir;
     test::FakePrompt prompt;
-    grid::GridModel grid;
+    ui::grid::GridModel grid;
     book::ContactBook book{grid, prompt, dir.path()};
     RecordingTelephony phone;
     ContactActions actions{book, phone};

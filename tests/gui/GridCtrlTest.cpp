@@ -1,5 +1,5 @@
 #include "base/Gbk.h"
-#include "platform/QtPrompt.h"
+#include "ui/QtText.h"
 #include "ui/ZTitleTip.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/CInPlaceList.h"
@@ -23,7 +23,7 @@
 namespace lv::ui {
 namespace {
 
-using grid::CellId;
+using ui::grid::CellId;
 
 // Waits for a condition the event loop brings about.
 template <typename F>
@@ -69,18 +69,18 @@ void typeText(QWidget* target, const QString& text)
 // and a line edit to take the keyboard focus away.
 struct GridCtrlTest : ::testing::Test {
     QWidget window;
-    CGridCtrl* grid = nullptr;
+    ui::grid::CGridCtrl* grid = nullptr;
     QLineEdit* other = nullptr;
 
     void SetUp() override
     {
-        grid = new CGridCtrl(&window, 1, 4, 1, 1);
+        grid = new ui::grid::CGridCtrl(&window, 1, 4, 1, 1);
         other = new QLineEdit(&window);
         other->setObjectName(QStringLiteral("other"));
         grid->setGeometry(0, 0, 520, 260);
         other->setGeometry(0, 270, 100, 24);
         window.resize(520, 300);
-        grid::GridModel& m = grid->model();
+        ui::grid::GridModel& m = grid->model();
         const char* titles[] = {"", "姓名", "移动电话", "备注"};
         for (int c = 0; c < 4; ++c)
             m.SetCellText(0, c, gbk(titles[c]));
@@ -113,7 +113,7 @@ struct GridCtrlTest : ::testing::Test {
         return QRect(r.left(), r.top(), viewport()->width() - r.left(), r.height());
     }
     QLineEdit* lineEditor() const { return qobject_cast<QLineEdit*>(grid->inPlaceEditor()); }
-    CellId focus() const { return grid->model().GetFocusCell(); }
+    ui::grid::CellId focus() const { return grid->model().GetFocusCell(); }
 };
 
 TEST_F(GridCtrlTest, HoverColourMovesBetweenTwoDataRowsAndNeverOntoTheTitleRow)
@@ -151,7 +151,7 @@ TEST_F(GridCtrlTest, HoverColourMovesBetweenTwoDataRowsAndNeverOntoTheTitleRow)
 
 TEST_F(GridCtrlTest, KeysMoveTheFocusPastHiddenRowsAndColumnsAndShiftExtends)
 {
-    grid::GridModel& m = grid->model();
+    ui::grid::GridModel& m = grid->model();
     for (int i = 0; i < 20; ++i)
         m.InsertRow("x");
     m.SetRowHeight(2, 0);
@@ -162,7 +162,7 @@ TEST_F(GridCtrlTest, KeysMoveTheFocusPastHiddenRowsAndColumnsAndShiftExtends)
     struct Step {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        CellId expected;
+        ui::grid::CellId expected;
     };
     const Step steps[] = {
         {Qt::Key_Down, Qt::NoModifier, {4, 1}},     {Qt::Key_Up, Qt::NoModifier, {1, 1}},
@@ -190,9 +190,9 @@ TEST_F(GridCtrlTest, KeysMoveTheFocusPastHiddenRowsAndColumnsAndShiftExtends)
     QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
     ASSERT_EQ(m.selectedRanges().size(), 1u);
-    EXPECT_EQ(m.selectedRanges()[0], (grid::CellRange{1, 1, 4, 3}));
+    EXPECT_EQ(m.selectedRanges()[0], (ui::grid::CellRange{1, 1, 4, 3}));
     QTest::keyClick(grid, Qt::Key_Down);
-    EXPECT_EQ(m.selectedRanges()[0], (grid::CellRange{5, 3, 5, 3}));
+    EXPECT_EQ(m.selectedRanges()[0], (ui::grid::CellRange{5, 3, 5, 3}));
 }
 
 TEST_F(GridCtrlTest, WhatOpensAnEditDecidesItsTextAndCaret)
@@ -236,13 +236,13 @@ TEST_F(GridCtrlTest, WhatOpensAnEditDecidesItsTextAndCaret)
     }
     // A first click on another cell only moves the focus there.
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, centre(2, 2));
-    EXPECT_EQ(focus(), (CellId{2, 2}));
+    EXPECT_EQ(focus(), (ui::grid::CellId{2, 2}));
     EXPECT_EQ(grid->inPlaceEditor(), nullptr);
 }
 
 TEST_F(GridCtrlTest, WhatEndsAnEditDecidesTheTextTheFocusAndTheModifiedMarks)
 {
-    grid::GridModel& m = grid->model();
+    ui::grid::GridModel& m = grid->model();
     m.SetRowHeight(2, 0);
     struct Case {
         const char* name;
@@ -251,7 +251,7 @@ TEST_F(GridCtrlTest, WhatEndsAnEditDecidesTheTextTheFocusAndTheModifiedMarks)
         Qt::KeyboardModifiers modifiers;
         bool ends;
         std::string text;
-        CellId focusAfter;
+        ui::grid::CellId focusAfter;
         int endKey;
     };
     const std::string changed = gbk("张三") + "Z";
@@ -284,7 +284,7 @@ TEST_F(GridCtrlTest, WhatEndsAnEditDecidesTheTextTheFocusAndTheModifiedMarks)
         QLineEdit* editor = lineEditor();
         ASSERT_NE(editor, nullptr);
         QTest::keyClicks(editor, "Z");
-        QSignalSpy ended(grid, &CGridCtrl::endEdit);
+        QSignalSpy ended(grid, &ui::grid::CGridCtrl::endEdit);
         if (t.key == Qt::Key_unknown)
             other->setFocus();
         else
@@ -295,7 +295,7 @@ TEST_F(GridCtrlTest, WhatEndsAnEditDecidesTheTextTheFocusAndTheModifiedMarks)
         EXPECT_EQ(focus(), t.focusAfter);
         const bool changedText = t.text == changed;
         EXPECT_EQ(m.GetModified(), changedText);
-        EXPECT_EQ((m.GetItemState(1, 1) & grid::kStateModified) != 0, changedText);
+        EXPECT_EQ((m.GetItemState(1, 1) & ui::grid::kStateModified) != 0, changedText);
         if (t.ends) {
             ASSERT_EQ(ended.size(), 1);
             EXPECT_EQ(ended[0][0].toInt(), 1);
@@ -337,11 +337,11 @@ TEST_F(GridCtrlTest, BeginEditCanRefuseAndDeleteClearsBetweenBeginAndEnd)
 {
     QStringList events;
     bool refuse = true;
-    QObject::connect(grid, &CGridCtrl::beginEdit, [&](int row, int col, bool* cancel) {
+    QObject::connect(grid, &ui::grid::CGridCtrl::beginEdit, [&](int row, int col, bool* cancel) {
         events << QStringLiteral("begin %1,%2").arg(row).arg(col);
         *cancel = refuse;
     });
-    QObject::connect(grid, &CGridCtrl::endEdit, [&](int row, int col, int key) {
+    QObject::connect(grid, &ui::grid::CGridCtrl::endEdit, [&](int row, int col, int key) {
         events << QStringLiteral("end %1,%2 %3").arg(row).arg(col).arg(key == Qt::Key_Delete ? "Delete" : "?");
     });
     grid->MoveFocusTo(2, 3);
@@ -372,12 +372,12 @@ TEST_F(GridCtrlTest, BeginEditCanRefuseAndDeleteClearsBetweenBeginAndEnd)
 
 TEST_F(GridCtrlTest, ComboCellOpensAListOfItsOptions)
 {
-    grid::GridModel& m = grid->model();
-    m.SetCellClass(2, 3, grid::CellClass::Combo);
+    ui::grid::GridModel& m = grid->model();
+    m.SetCellClass(2, 3, ui::grid::CellClass::Combo);
     m.SetComboOptions(2, 3, {gbk("家人"), gbk("同事"), gbk("朋友")});
     grid->MoveFocusTo(2, 3);
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, centre(2, 3));
-    auto* list = qobject_cast<CInPlaceList*>(grid->inPlaceEditor());
+    auto* list = qobject_cast<ui::grid::CInPlaceList*>(grid->inPlaceEditor());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->count(), 3);
     EXPECT_TRUE(list->isEditable());
@@ -389,7 +389,7 @@ TEST_F(GridCtrlTest, ComboCellOpensAListOfItsOptions)
 
     // Typed text that is no option is kept too: the style lets the user type.
     QTest::keyClick(grid, Qt::Key_Backspace);
-    list = qobject_cast<CInPlaceList*>(grid->inPlaceEditor());
+    list = qobject_cast<ui::grid::CInPlaceList*>(grid->inPlaceEditor());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->currentText(), QStringLiteral("朋"));
     typeText(list->lineEdit(), QStringLiteral("党"));
@@ -400,7 +400,7 @@ TEST_F(GridCtrlTest, ComboCellOpensAListOfItsOptions)
 
 TEST_F(GridCtrlTest, DraggingATitleBorderPastTheColumnHidesItAndDraggingItBackUnhides)
 {
-    grid::GridModel& m = grid->model();
+    ui::grid::GridModel& m = grid->model();
     const QRect col2 = grid->GetCellRect(0, 2);
     const int y = col2.center().y();
     const QPoint border(col2.right() - 1, y); // within the capture range of the right edge
@@ -414,7 +414,7 @@ TEST_F(GridCtrlTest, DraggingATitleBorderPastTheColumnHidesItAndDraggingItBackUn
     QTest::mouseRelease(viewport(), Qt::LeftButton, {}, QPoint(col2.left() - 30, y));
     EXPECT_EQ(m.GetColumnWidth(2), 0);
     EXPECT_EQ(grid->GetCellRect(0, 3).left(), col2.left());
-    EXPECT_EQ(grid->GetCellFromPt(QPoint(col2.left() + 5, y)), (CellId{0, 3}));
+    EXPECT_EQ(grid->GetCellFromPt(QPoint(col2.left() + 5, y)), (ui::grid::CellId{0, 3}));
 
     // Unhiding is on: the hidden column sits on the edge and opens again.
     QTest::mousePress(viewport(), Qt::LeftButton, {}, QPoint(col2.left() + 1, y));
@@ -442,7 +442,7 @@ TEST_F(GridCtrlTest, DraggingATitleBorderPastTheColumnHidesItAndDraggingItBackUn
 
 TEST_F(GridCtrlTest, DoubleClickOnABorderFitsTheShownColumnOrRowBeforeIt)
 {
-    grid::GridModel& m = grid->model();
+    ui::grid::GridModel& m = grid->model();
     m.SetCellText(1, 1, gbk("欧阳明月和她的长名字"));
     m.SetColumnWidth(2, 0);
     const QRect col1 = grid->GetCellRect(0, 1);
@@ -460,10 +460,10 @@ TEST_F(GridCtrlTest, DoubleClickOnABorderFitsTheShownColumnOrRowBeforeIt)
 
 TEST_F(GridCtrlTest, ClicksBecomeSignalsWithTheirCells)
 {
-    QSignalSpy clicked(grid, &CGridCtrl::clicked);
-    QSignalSpy doubled(grid, &CGridCtrl::doubleClicked);
-    QSignalSpy right(grid, &CGridCtrl::rightClicked);
-    QSignalSpy changed(grid, &CGridCtrl::selectionChanged);
+    QSignalSpy clicked(grid, &ui::grid::CGridCtrl::clicked);
+    QSignalSpy doubled(grid, &ui::grid::CGridCtrl::doubleClicked);
+    QSignalSpy right(grid, &ui::grid::CGridCtrl::rightClicked);
+    QSignalSpy changed(grid, &ui::grid::CGridCtrl::selectionChanged);
     grid->model().options().editable = false;
 
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, centre(3, 2));
@@ -494,15 +494,15 @@ TEST_F(GridCtrlTest, ClicksBecomeSignalsWithTheirCells)
     QTest::mouseRelease(viewport(), Qt::LeftButton, {}, centre(2, 2));
     EXPECT_EQ(clicked.size(), 0);
     ASSERT_EQ(grid->model().selectedRanges().size(), 1u);
-    EXPECT_EQ(grid->model().selectedRanges()[0], (grid::CellRange{1, 1, 2, 2}));
+    EXPECT_EQ(grid->model().selectedRanges()[0], (ui::grid::CellRange{1, 1, 2, 2}));
 }
 
 TEST_F(GridCtrlTest, TitleClicksSelectAColumnARowOrEverything)
 {
-    grid::GridModel& m = grid->model();
+    ui::grid::GridModel& m = grid->model();
     struct Case {
-        CellId title;
-        grid::CellRange selected;
+        ui::grid::CellId title;
+        ui::grid::CellRange selected;
     };
     for (const Case& t : {Case{{0, 2}, {1, 2, 4, 2}}, Case{{3, 0}, {3, 1, 3, 3}}, Case{{0, 0}, {1, 1, 4, 3}}}) {
         QTest::mouseClick(viewport(), Qt::LeftButton, {}, centre(t.title.row, t.title.col));
@@ -540,7 +540,7 @@ TEST_F(GridCtrlTest, CopyPutsTheSelectionOnTheClipboardAndPasteAndCutNeedAnEdita
 
 TEST_F(GridCtrlTest, AClippedCellShowsItsWholeTextInATitleTipAndAFittingOneNone)
 {
-    grid::GridModel& m = grid->model();
+    ui::grid::GridModel& m = grid->model();
     const QString whole = QStringLiteral("北京市海淀区中关村南大街五号院");
     m.SetCellText(1, 3, qStringToGbk(whole));
     auto* tip = grid->findChild<ZTitleTip*>(QStringLiteral("titleTip"));
@@ -576,7 +576,7 @@ TEST_F(GridCtrlTest, AClippedCellShowsItsWholeTextInATitleTipAndAFittingOneNone)
     QTest::mouseMove(viewport(), centre(2, 2));
     QTest::mouseMove(viewport(), centre(1, 3));
     ASSERT_TRUE(tip->isVisible());
-    QSignalSpy clicked(grid, &CGridCtrl::clicked);
+    QSignalSpy clicked(grid, &ui::grid::CGridCtrl::clicked);
     const QPoint onTip = tip->mapFromGlobal(viewport()->mapToGlobal(centre(1, 3)));
     QTest::mouseClick(tip, Qt::LeftButton, {}, onTip);
     EXPECT_FALSE(tip->isVisible());
@@ -592,7 +592,7 @@ TEST_F(GridCtrlTest, AClippedCellShowsItsWholeTextInATitleTipAndAFittingOneNone)
 
 TEST_F(GridCtrlTest, WheelScrollsByRowsPerNotchSkippingHiddenRows)
 {
-    grid::GridModel& m = grid->model();
+    ui::grid::GridModel& m = grid->model();
     for (int i = 0; i < 40; ++i)
         m.InsertRow(std::to_string(i + 5));
     m.SetRowHeight(2, 0);
@@ -613,7 +613,7 @@ TEST_F(GridCtrlTest, WheelScrollsByRowsPerNotchSkippingHiddenRows)
 
 TEST_F(GridCtrlTest, DraggingBelowTheGridScrollsOnItsOwnAndExtendsTheSelection)
 {
-    grid::GridModel& m = grid->model();
+    ui::grid::GridModel& m = grid->model();
     for (int i = 0; i < 40; ++i)
         m.InsertRow(std::to_string(i + 5));
     QCoreApplication::processEvents();
@@ -646,7 +646,7 @@ TEST_F(GridCtrlTest, PrintingUsesTheCaptionOfTheWindowAndPreviewTakesItsPlace)
     EXPECT_TRUE(parentIsGrid);
 
     grid->PrintPreview();
-    CViewPrintPreview* preview = CViewPrintPreview::current();
+    ui::grid::CViewPrintPreview* preview = ui::grid::CViewPrintPreview::current();
     ASSERT_NE(preview, nullptr);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(preview->printer().docName(), QStringLiteral("我的通讯录"));
@@ -656,9 +656,9 @@ TEST_F(GridCtrlTest, PrintingUsesTheCaptionOfTheWindowAndPreviewTakesItsPlace)
 
 TEST(GridCtrlLarge, MillionRowGridWithHalfTheRowsHiddenScrollsToTheMiddleAndPaintsTheRightRows)
 {
-    CGridCtrl grid(nullptr, 1, 4, 1, 1);
+    ui::grid::CGridCtrl grid(nullptr, 1, 4, 1, 1);
     grid.resize(400, 300);
-    grid::GridModel& m = grid.model();
+    ui::grid::GridModel& m = grid.model();
     constexpr int kRows = 1'000'000;
     std::string lines;
     lines.reserve(kRows * 16);
@@ -684,9 +684,9 @@ TEST(GridCtrlLarge, MillionRowGridWithHalfTheRowsHiddenScrollsToTheMiddleAndPain
     const int fh = m.GetRowHeight(0);
     EXPECT_EQ(grid.verticalScrollBar()->maximum(), fh + (kRows / 2) * h - grid.viewport()->height());
     for (int c = 1; c < 4; ++c) {
-        m.SetItemBkColour(500'001, c, grid::rgb(0, 200, 0));
-        m.SetItemBkColour(500'002, c, grid::rgb(200, 0, 0));
-        m.SetItemBkColour(500'003, c, grid::rgb(0, 0, 200));
+        m.SetItemBkColour(500'001, c, ui::grid::rgb(0, 200, 0));
+        m.SetItemBkColour(500'002, c, ui::grid::rgb(200, 0, 0));
+        m.SetItemBkColour(500'003, c, ui::grid::rgb(0, 0, 200));
     }
     grid.verticalScrollBar()->setValue(250'000 * h);
     EXPECT_EQ(grid.topDataRow(), 500'001);

@@ -25,8 +25,8 @@
 namespace lv::ui {
 namespace {
 
-using grid::GridModel;
-using grid::rgb;
+using ui::grid::GridModel;
+using ui::grid::rgb;
 
 const QString kCaption = QStringLiteral("我的通讯录");
 
@@ -58,8 +58,8 @@ QString pdfPageText(const std::string& path, int page)
 
 // The main window's table: titles in row 0, running numbers in column 0, fields beside.
 struct ContactGrid {
-    QtTextMeasurer measurer;
-    GridModel model{1, 4, 1, 1, &measurer};
+    ui::grid::QtTextMeasurer measurer;
+    ui::grid::GridModel model{1, 4, 1, 1, &measurer};
 
     explicit ContactGrid(int rows)
     {
@@ -76,7 +76,7 @@ struct ContactGrid {
     }
     static std::string name(int i) { return gbk("联系人") + std::to_string(100 + i); }
     static QString qname(int i) { return QStringLiteral("联系人%1").arg(100 + i); }
-    GridPrinter printer() const { return GridPrinter({&model, nullptr, kCaption}); }
+    ui::grid::GridPrinter printer() const { return ui::grid::GridPrinter({&model, nullptr, kCaption}); }
 };
 
 // An A4 PDF printer, as printToPdf sets one up, for measuring without printing.
@@ -92,7 +92,7 @@ TEST(GridPrinterTest, ShortTablePrintsOnePageWithCaptionTitlesAndFooter)
 {
     test::TempDir dir;
     ContactGrid grid(3);
-    GridPrinter job = grid.printer();
+    ui::grid::GridPrinter job = grid.printer();
     ASSERT_TRUE(job.printToPdf(QString::fromStdString(dir.file("one.pdf"))));
     EXPECT_EQ(job.pageCount(), 1);
     ASSERT_EQ(pdfPages(dir.file("one.pdf")), 1);
@@ -114,7 +114,7 @@ TEST(GridPrinterTest, AllRowsHiddenPrintsOnePageOfTitles)
     ContactGrid grid(40);
     for (int row = 1; row < grid.model.GetRowCount(); ++row)
         grid.model.SetRowHeight(row, 0);
-    GridPrinter job = grid.printer();
+    ui::grid::GridPrinter job = grid.printer();
     ASSERT_TRUE(job.printToPdf(QString::fromStdString(dir.file("hidden.pdf"))));
     ASSERT_EQ(pdfPages(dir.file("hidden.pdf")), 1);
 
@@ -130,12 +130,12 @@ TEST(GridPrinterTest, LongTableRepeatsTitlesOnTheSecondPage)
     test::TempDir dir;
     ContactGrid probe(1);
     auto printer = a4Printer();
-    GridPrinter measure = probe.printer();
+    ui::grid::GridPrinter measure = probe.printer();
     measure.prepare(*printer);
     const int perPage = static_cast<int>(measure.metrics().availableHeight / probe.model.GetRowHeight(1));
 
     ContactGrid grid(perPage + 5);
-    GridPrinter job = grid.printer();
+    ui::grid::GridPrinter job = grid.printer();
     ASSERT_TRUE(job.printToPdf(QString::fromStdString(dir.file("two.pdf"))));
     ASSERT_EQ(job.pageCount(), 2);
     ASSERT_EQ(pdfPages(dir.file("two.pdf")), 2);
@@ -159,7 +159,7 @@ TEST(GridPrinterTest, HiddenColumnIsLeftOut)
     test::TempDir dir;
     ContactGrid grid(3);
     grid.model.SetColumnWidth(3, 0);
-    GridPrinter job = grid.printer();
+    ui::grid::GridPrinter job = grid.printer();
     ASSERT_TRUE(job.printToPdf(QString::fromStdString(dir.file("cols.pdf"))));
 
     const QString text = pdfPageText(dir.file("cols.pdf"), 1);
@@ -174,9 +174,9 @@ TEST(GridPrinterTest, PageSizeFollowsTheTableAndThePaper)
     ContactGrid grid(2);
     grid.model.SetColumnWidth(2, 0);
     auto printer = a4Printer();
-    GridPrinter job = grid.printer();
+    ui::grid::GridPrinter job = grid.printer();
     job.prepare(*printer);
-    const PageMetrics m = job.metrics();
+    const ui::grid::PageMetrics m = job.metrics();
 
     // Measured from a 9-unit font: a line a little taller than the font, letters narrower.
     EXPECT_GE(m.lineHeight, 9);
@@ -194,7 +194,7 @@ TEST(GridPrinterTest, PageBreaksFollowTheRowHeights)
 {
     ContactGrid grid(0);
     auto printer = a4Printer();
-    GridPrinter job = grid.printer();
+    ui::grid::GridPrinter job = grid.printer();
     job.prepare(*printer);
     const int avail = static_cast<int>(job.metrics().availableHeight);
     ASSERT_GT(avail, 20);
@@ -231,7 +231,7 @@ TEST(GridPrinterTest, PageBreaksFollowTheRowHeights)
 TEST(GridPrinterTest, OnlyTitleAndOwnCellColoursReachPaper)
 {
     ContactGrid grid(3);
-    GridModel& m = grid.model;
+    ui::grid::GridModel& m = grid.model;
     m.ApplyColourScheme(0); // data text (0,0,196) on (227,227,227); titles (116,58,58) on (211,209,218)
     m.SetItemBkColour(0, 2, rgb(10, 20, 30));
     m.SetItemBkColour(1, 1, rgb(227, 227, 227));
@@ -241,13 +241,13 @@ TEST(GridPrinterTest, OnlyTitleAndOwnCellColoursReachPaper)
     // Two hovers: the first only records the row, the second paints row 3.
     m.HoverCell({2, 1});
     m.HoverCell({3, 1});
-    ASSERT_EQ(m.GetItemFgColour(3, 2), GridModel::kHoverColour);
+    ASSERT_EQ(m.GetItemFgColour(3, 2), ui::grid::GridModel::kHoverColour);
 
     const QColor black(Qt::black);
     struct Case {
         const char* what;
         int row, col;
-        PrintColours expected;
+        ui::grid::PrintColours expected;
     };
     const Case cases[] = {
         {"title with the scheme's colours", 0, 1, {QColor(211, 209, 218), QColor(116, 58, 58)}},
@@ -261,7 +261,7 @@ TEST(GridPrinterTest, OnlyTitleAndOwnCellColoursReachPaper)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const PrintColours got = printColours(m, c.row, c.col);
+        const ui::grid::PrintColours got = ui::grid::printColours(m, c.row, c.col);
         EXPECT_EQ(got.fill.has_value(), c.expected.fill.has_value());
         if (got.fill && c.expected.fill) {
             EXPECT_EQ(got.fill->name(), c.expected.fill->name());
@@ -302,12 +302,12 @@ TEST(GridPrinterTest, CaptionComesFromTheNearestTitledWindow)
     window.setWindowTitle(QStringLiteral("Lorvane通讯录"));
     auto* panel = new QWidget(&window);
     auto* grid = new QWidget(panel);
-    EXPECT_EQ(nearestCaption(grid), QStringLiteral("Lorvane通讯录"));
+    EXPECT_EQ(ui::grid::nearestCaption(grid), QStringLiteral("Lorvane通讯录"));
     panel->setWindowTitle(QStringLiteral("内层"));
-    EXPECT_EQ(nearestCaption(grid), QStringLiteral("内层"));
+    EXPECT_EQ(ui::grid::nearestCaption(grid), QStringLiteral("内层"));
     QWidget untitled;
-    EXPECT_EQ(nearestCaption(&untitled), QString());
-    EXPECT_EQ(nearestCaption(nullptr), QString());
+    EXPECT_EQ(ui::grid::nearestCaption(&untitled), QString());
+    EXPECT_EQ(ui::grid::nearestCaption(nullptr), QString());
 }
 
 TEST(GridPrinterTest, PreviewTakesTheMainWindowsPlaceUntilClosed)
@@ -318,7 +318,7 @@ TEST(GridPrinterTest, PreviewTakesTheMainWindowsPlaceUntilClosed)
     main.show();
 
     grid.printer().preview(&main);
-    CViewPrintPreview* preview = CViewPrintPreview::current();
+    ui::grid::CViewPrintPreview* preview = ui::grid::CViewPrintPreview::current();
     ASSERT_NE(preview, nullptr);
     EXPECT_FALSE(main.isVisible());
     EXPECT_TRUE(preview->isVisible());
@@ -337,13 +337,13 @@ TEST(GridPrinterTest, PreviewTakesTheMainWindowsPlaceUntilClosed)
 
     // A second request while it is open brings back the same preview.
     grid.printer().preview(&main);
-    EXPECT_EQ(CViewPrintPreview::current(), preview);
-    EXPECT_EQ(main.findChildren<CViewPrintPreview*>().size(), 1);
+    EXPECT_EQ(ui::grid::CViewPrintPreview::current(), preview);
+    EXPECT_EQ(main.findChildren<ui::grid::CViewPrintPreview*>().size(), 1);
 
-    QPointer<CViewPrintPreview> watch(preview);
+    QPointer<ui::grid::CViewPrintPreview> watch(preview);
     preview->close();
     EXPECT_TRUE(main.isVisible());
-    EXPECT_EQ(CViewPrintPreview::current(), nullptr);
+    EXPECT_EQ(ui::grid::CViewPrintPreview::current(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); }, 5000));
 }
 
@@ -356,9 +356,9 @@ TEST(GridPrinterTest, PreviewKeepsAModalMainWindowRunning)
 
     QTimer::singleShot(0, &main, [&] { grid.printer().preview(&main); });
     QTimer::singleShot(50, &main, [&] {
-        hiddenDuringPreview = !main.isVisible() && CViewPrintPreview::current();
-        if (CViewPrintPreview::current())
-            CViewPrintPreview::current()->close();
+        hiddenDuringPreview = !main.isVisible() && ui::grid::CViewPrintPreview::current();
+        if (ui::grid::CViewPrintPreview::current())
+            ui::grid::CViewPrintPreview::current()->close();
         shownAfterPreview = main.isVisible();
         finishedInsideExec = true;
         main.done(42);

@@ -29,16 +29,16 @@ struct LoginDlgTest : ::testing::Test {
 
     void storePassword(const std::string& typed)
     {
-        CRegistryStore store(registry);
-        ASSERT_TRUE(setPassword(store, typed));
+        settings::CRegistryStore store(registry);
+        ASSERT_TRUE(settings::setPassword(store, typed));
     }
 };
 
 TEST_F(LoginDlgTest, LoginEnablesOnlyForTheExactPasswordAndStaysEnabled)
 {
     storePassword("Secret");
-    CRegistryStore store(registry);
-    CLoginDlg dlg(store);
+    settings::CRegistryStore store(registry);
+    settings::CLoginDlg dlg(store);
     auto* edit = dlg.findChild<QLineEdit*>("password");
     auto* login = dlg.findChild<QPushButton*>("login");
     ASSERT_TRUE(edit && login);
@@ -60,8 +60,8 @@ TEST_F(LoginDlgTest, LoginEnablesOnlyForTheExactPasswordAndStaysEnabled)
 TEST_F(LoginDlgTest, QuitRejectsAndEscapeDoesNothing)
 {
     storePassword("abc");
-    CRegistryStore store(registry);
-    CLoginDlg dlg(store);
+    settings::CRegistryStore store(registry);
+    settings::CLoginDlg dlg(store);
     dlg.show();
     QTest::keyClick(&dlg, Qt::Key_Escape);
     EXPECT_TRUE(dlg.isVisible());
@@ -73,14 +73,14 @@ TEST_F(LoginDlgTest, QuitRejectsAndEscapeDoesNothing)
 TEST_F(LoginDlgTest, FieldTakesFifteenBytesAndALegacyPasswordIsHashedOnLogin)
 {
     {
-        CRegistryStore store(registry);
-        store.open(RegistryRoot::LocalMachine, std::string(kPasswordKeyPath));
+        settings::CRegistryStore store(registry);
+        store.open(settings::RegistryRoot::LocalMachine, std::string(settings::kPasswordKeyPath));
         ASSERT_TRUE(store.load());
         store.setString("pwd", "plain");
         ASSERT_TRUE(store.save());
     }
-    CRegistryStore store(registry);
-    CLoginDlg dlg(store);
+    settings::CRegistryStore store(registry);
+    settings::CLoginDlg dlg(store);
     auto* edit = dlg.findChild<QLineEdit*>("password");
     typeText(edit, QStringLiteral("中文中文中文中文"));
     EXPECT_EQ(edit->text(), QStringLiteral("中文中文中文中")) << "7 Chinese characters fit in 15 bytes";
@@ -88,11 +88,11 @@ TEST_F(LoginDlgTest, FieldTakesFifteenBytesAndALegacyPasswordIsHashedOnLogin)
     QTest::keyClicks(edit, "plain");
     dlg.findChild<QPushButton*>("login")->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    CRegistryStore reread(registry);
-    reread.open(RegistryRoot::LocalMachine, std::string(kPasswordKeyPath));
+    settings::CRegistryStore reread(registry);
+    reread.open(settings::RegistryRoot::LocalMachine, std::string(settings::kPasswordKeyPath));
     ASSERT_TRUE(reread.load());
-    EXPECT_TRUE(isPasswordHash(reread.getString("pwd")));
-    EXPECT_TRUE(checkPassword(reread.getString("pwd"), "plain"));
+    EXPECT_TRUE(settings::isPasswordHash(reread.getString("pwd")));
+    EXPECT_TRUE(settings::checkPassword(reread.getString("pwd"), "plain"));
 }
 
 } // namespace

@@ -76,7 +76,7 @@ TEST(MainWindowLookTest, ThirtyContactsWithAGroupChosenAndARowUnderThePointer)
     auto* groups = window.findChild<QComboBox*>("groupBox");
     QTest::keyClick(groups, Qt::Key_Down);
     QTest::keyClick(groups, Qt::Key_Down); // 朋友: rows 2, 7, ... 27
-    ui::CGridCtrl& grid = window.grid();
+    ui::grid::CGridCtrl& grid = window.grid();
     QWidget* viewport = grid.viewport();
     // The first move only records the row; the second lights the row it reaches.
     moveOver(viewport, grid.GetCellRect(2, 1).center());

@@ -32,7 +32,7 @@ struct MainWindowRecordTest : ::testing::Test {
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
-    grid::GridModel& model() { return window->findChild<ui::CGridCtrl*>()->model(); }
+    ui::grid::GridModel& model() { return window->findChild<ui::grid::CGridCtrl*>()->model(); }
     std::string names()
     {
         std::string out;

@@ -99,7 +99,7 @@ struct MainWindowTest : ::testing::Test {
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    ui::CGridCtrl& grid() { return window->grid(); }
+    ui::grid::CGridCtrl& grid() { return window->grid(); }
     QString pane(int i) { return child<QLabel>(QStringLiteral("pane%1").arg(i).toLatin1().constData())->text(); }
     std::string cell(int row, int col) { return toUtf8(grid().model().GetCellText(row, col)); }
     int focusRow() { return grid().model().GetFocusCell().row; }
@@ -194,11 +194,11 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolder)
     EXPECT_EQ(child<ui::CStatusLamp>("statusLamp")->colourOffset(), ui::CStatusLamp::kGreen);
 
     // The modern scheme, and a read-only grid.
-    const grid::GridModel& m = grid().model();
-    EXPECT_EQ(m.GetDefaultCell(false, false).backColour, grid::rgb(227, 227, 227));
-    EXPECT_EQ(m.GetDefaultCell(false, false).textColour, grid::rgb(0, 0, 196));
-    EXPECT_EQ(m.GetDefaultCell(true, false).backColour, grid::rgb(211, 209, 218));
-    EXPECT_EQ(m.GetDefaultCell(true, false).textColour, grid::rgb(116, 58, 58));
+    const ui::grid::GridModel& m = grid().model();
+    EXPECT_EQ(m.GetDefaultCell(false, false).backColour, ui::grid::rgb(227, 227, 227));
+    EXPECT_EQ(m.GetDefaultCell(false, false).textColour, ui::grid::rgb(0, 0, 196));
+    EXPECT_EQ(m.GetDefaultCell(true, false).backColour, ui::grid::rgb(211, 209, 218));
+    EXPECT_EQ(m.GetDefaultCell(true, false).textColour, ui::grid::rgb(116, 58, 58));
     EXPECT_FALSE(m.options().editable);
     EXPECT_EQ(m.GetColumnWidth(book::kColPhoto), 0);
     EXPECT_GT(m.GetColumnWidth(book::kColGroup), 0);
@@ -767,7 +767,7 @@ TEST_F(MainWindowTest, HelpAndPrintPreviewOpenTheirWindows)
     help->hide();
 
     child<QAction>("menu32775")->trigger(); // 打印(&P)
-    ui::CViewPrintPreview* preview = ui::CViewPrintPreview::current();
+    ui::grid::CViewPrintPreview* preview = ui::grid::CViewPrintPreview::current();
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->isVisible());
     preview->close();

@@ -1,5 +1,6 @@
 #include "base/Gbk.h"
 #include "platform/QtPrompt.h"
+#include "ui/QtText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,22 +15,22 @@ namespace {
 TEST(QtPromptTest, GbkCrossesToQStringAndBack)
 {
     const std::string name = gbk("李小明");
-    EXPECT_EQ(gbkToQString(name), QStringLiteral("李小明"));
-    EXPECT_EQ(qStringToGbk(QStringLiteral("李小明")), name);
+    EXPECT_EQ(ui::gbkToQString(name), QStringLiteral("李小明"));
+    EXPECT_EQ(ui::qStringToGbk(QStringLiteral("李小明")), name);
     // A character outside GBK survives the trip through the superset codec.
-    EXPECT_EQ(gbkToQString(qStringToGbk(QStringLiteral("𠀀"))), QStringLiteral("𠀀"));
+    EXPECT_EQ(ui::gbkToQString(ui::qStringToGbk(QStringLiteral("𠀀"))), QStringLiteral("𠀀"));
 }
 
 TEST(QtPromptTest, FilterTextBecomesQtNameFilters)
 {
-    EXPECT_EQ(QtPrompt::nameFilters(gbk("备份文件(*.bak)|*.bak|")), QStringLiteral("备份文件 (*.bak)"));
-    EXPECT_EQ(QtPrompt::nameFilters(gbk("文本文件(*.txt;*.csv)|*.txt;*.csv|所有文件(*.*)|*.*|")),
+    EXPECT_EQ(platform::QtPrompt::nameFilters(gbk("备份文件(*.bak)|*.bak|")), QStringLiteral("备份文件 (*.bak)"));
+    EXPECT_EQ(platform::QtPrompt::nameFilters(gbk("文本文件(*.txt;*.csv)|*.txt;*.csv|所有文件(*.*)|*.*|")),
               QStringLiteral("文本文件 (*.txt *.csv);;所有文件 (*)"));
 }
 
 TEST(QtPromptTest, QuestionShowsGbkTextsAndReturnsTheAnswer)
 {
-    QtPrompt prompt;
+    platform::QtPrompt prompt;
     QString seenText, seenTitle;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

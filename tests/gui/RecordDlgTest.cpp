@@ -25,7 +25,7 @@ struct NoTelephony : Telephony {
 struct RecordDlgTest : ::testing::Test {
     test::TempDir dir;
     test::FakePrompt prompt;
-    grid::GridModel grid;
+    ui::grid::GridModel grid;
     book::ContactBook book{grid, prompt, dir.path()};
     RecordEditing editing{book};
     NoTelephony phone;
@@ -81,7 +81,7 @@ TEST_F(RecordDlgTest, ModesSetTitleButtonsAndEditability)
         EXPECT_EQ(!dlg.findChild<QPushButton*>("cancel")->isHidden(), c.cancelShown);
         EXPECT_EQ(!dlg.findChild<QPushButton*>("addAgain")->isHidden(), c.againShown);
         EXPECT_EQ(dlg.grid()->model().options().editable, c.editable);
-        EXPECT_EQ(dlg.grid()->model().GetCellClass(11, 1) == grid::CellClass::Combo, c.mode != RecordMode::View);
+        EXPECT_EQ(dlg.grid()->model().GetCellClass(11, 1) == ui::grid::CellClass::Combo, c.mode != RecordMode::View);
     }
     CRecordDlg dlg(book, editing, actions, RecordMode::Modify, 1);
     EXPECT_EQ(toUtf8(dlg.grid()->model().GetCellText(0, 0)), "姓名");

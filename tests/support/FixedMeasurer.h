@@ -6,11 +6,11 @@
 
 namespace lv::test {
 
-class FixedMeasurer : public grid::TextMeasurer {
+class FixedMeasurer : public ui::grid::TextMeasurer {
 public:
     static constexpr int kByteWidth = 7;
     static constexpr int kLineHeight = 14;
-    grid::TextSize measure(std::string_view text, const grid::FontDesc&) const override
+    ui::grid::TextSize measure(std::string_view text, const ui::grid::FontDesc&) const override
     {
         return {static_cast<int>(text.size()) * kByteWidth, kLineHeight};
     }

@@ -1,6 +1,6 @@
 #include "ui/grid/CGridCtrl.h"
 
-#include "platform/QtPrompt.h"
+#include "ui/QtText.h"
 #include "ui/Fonts.h"
 #include "ui/ZTitleTip.h"
 
@@ -13,13 +13,13 @@
 #include <algorithm>
 #include <climits>
 
-namespace lv::ui {
+namespace lv::ui::grid {
 
 namespace {
 
-grid::SystemColours systemColoursOf(const QPalette& palette)
+SystemColours systemColoursOf(const QPalette& palette)
 {
-    grid::SystemColours colours;
+    SystemColours colours;
     colours.windowText = fromQColor(palette.color(QPalette::Active, QPalette::Text));
     colours.window = fromQColor(palette.color(QPalette::Active, QPalette::Base));
     colours.face3d = fromQColor(palette.color(QPalette::Active, QPalette::Button));
@@ -29,9 +29,9 @@ grid::SystemColours systemColoursOf(const QPalette& palette)
 
 // The widget's font as a cell font; the application's own family stays unnamed so
 // its CJK fall-back families come with it.
-grid::FontDesc fontDescOf(const QFont& font)
+FontDesc fontDescOf(const QFont& font)
 {
-    grid::FontDesc desc;
+    FontDesc desc;
     if (font.family() != QApplication::font().family())
         desc.face = qStringToGbk(font.family());
     desc.height = QFontInfo(font).pixelSize();
@@ -56,7 +56,7 @@ CGridCtrl::CGridCtrl(QWidget* parent, int rows, int cols, int fixedRows, int fix
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
     model_.SetTextMeasurer(&measurer_);
-    const grid::FontDesc desc = fontDescOf(font());
+    const FontDesc desc = fontDescOf(font());
     for (bool fixedRow : {false, true})
         for (bool fixedCol : {false, true})
             model_.SetDefaultCellFont(fixedRow, fixedCol, desc);
@@ -64,8 +64,8 @@ CGridCtrl::CGridCtrl(QWidget* parent, int rows, int cols, int fixedRows, int fix
 
     model_.onRedraw = [this] { viewport()->update(); };
     model_.onLayoutChanged = [this] { layoutChanged(); };
-    model_.onSelectionChanging = [this](grid::CellId cell) { emit selectionChanging(cell.row, cell.col); };
-    model_.onSelectionChanged = [this](grid::CellId cell) { emit selectionChanged(cell.row, cell.col); };
+    model_.onSelectionChanging = [this](CellId cell) { emit selectionChanging(cell.row, cell.col); };
+    model_.onSelectionChanged = [this](CellId cell) { emit selectionChanged(cell.row, cell.col); };
 
     model_.SetRowCount(rows);
     model_.SetColumnCount(cols);
@@ -92,7 +92,7 @@ CGridCtrl::~CGridCtrl()
 void CGridCtrl::SetImageList(const ImageList* images)
 {
     images_ = images;
-    model_.SetImageSize(images ? grid::TextSize{images->size.width(), images->size.height()} : grid::TextSize{});
+    model_.SetImageSize(images ? TextSize{images->size.width(), images->size.height()} : TextSize{});
     viewport()->update();
 }
 
@@ -103,7 +103,7 @@ void CGridCtrl::ResetHotRow()
 
 const QFont& CGridCtrl::cellFont(int row, int col) const
 {
-    const grid::FontDesc& desc = model_.GetItemFont(row, col);
+    const FontDesc& desc = model_.GetItemFont(row, col);
     const FontKey key{desc.face, desc.height, desc.weight, desc.italic};
     auto it = fonts_.find(key);
     if (it == fonts_.end())
@@ -203,7 +203,7 @@ QRect CGridCtrl::dataArea() const
     return QRect(QPoint(fixedWidth(), fixedHeight()), view.bottomRight());
 }
 
-grid::CellId CGridCtrl::GetCellFromPt(const QPoint& point) const
+CellId CGridCtrl::GetCellFromPt(const QPoint& point) const
 {
     if (!viewport()->rect().contains(point))
         return {};
@@ -257,7 +257,7 @@ int CGridCtrl::firstDataCol() const
     return model_.visibleColAfter(model_.GetFixedColumnCount() - 1);
 }
 
-grid::CellId CGridCtrl::dataCellNear(const QPoint& point) const
+CellId CGridCtrl::dataCellNear(const QPoint& point) const
 {
     const QRect area = dataArea();
     const int x = std::clamp(point.x(), area.left(), std::max(area.left(), area.right()));
@@ -410,4 +410,4 @@ bool CGridCtrl::viewportEvent(QEvent* event)
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-} // namespace lv::ui
+} // namespace lv::ui::grid

@@ -22,8 +22,10 @@
 class QPainter;
 
 namespace lv::ui {
-
 class ZTitleTip;
+}
+
+namespace lv::ui::grid {
 
 class CGridCtrl : public QAbstractScrollArea {
     Q_OBJECT
@@ -33,8 +35,8 @@ public:
     ~CGridCtrl() override;
 
     // Returns the cells and settings the grid shows.
-    grid::GridModel& model() { return model_; }
-    const grid::GridModel& model() const { return model_; }
+    GridModel& model() { return model_; }
+    const GridModel& model() const { return model_; }
 
     // Sets the pictures cells index into (not owned; null for none).
     void SetImageList(const ImageList* images);
@@ -45,7 +47,7 @@ public:
     void ResetHotRow();
 
     // Returns the cell under a point of the viewport, or (-1, -1).
-    grid::CellId GetCellFromPt(const QPoint& point) const;
+    CellId GetCellFromPt(const QPoint& point) const;
     // Returns a cell's rectangle in viewport coordinates; empty for a hidden or invalid cell.
     QRect GetCellRect(int row, int col) const;
     // Returns the part of a cell's rectangle its text is drawn in: inside the margins,
@@ -146,7 +148,7 @@ private:
     int rowY(int row) const;
     int colX(int col) const;
     QRect dataArea() const;
-    grid::CellId dataCellNear(const QPoint& point) const;
+    CellId dataCellNear(const QPoint& point) const;
     void scrollRows(int count);
     void scrollColumns(int count);
 
@@ -156,9 +158,9 @@ private:
     void drawTitleEdge(QPainter& painter, const QRect& rect, const QColor& back, bool pressed);
 
     // keyboard, selection and clipboard (CGridCtrlKeys.cpp)
-    std::optional<grid::CellId> cellAfterKey(int key, Qt::KeyboardModifiers modifiers) const;
-    void moveFocus(grid::CellId cell, bool extend);
-    void selectFromAnchor(grid::CellId to);
+    std::optional<CellId> cellAfterKey(int key, Qt::KeyboardModifiers modifiers) const;
+    void moveFocus(CellId cell, bool extend);
+    void selectFromAnchor(CellId to);
     void clearFocusCell();
     int firstDataRow() const;
     int firstDataCol() const;
@@ -167,17 +169,17 @@ private:
     std::optional<Border> borderAt(const QPoint& point) const;
     void extendMouseSelection(const QPoint& point);
     void hoverAt(const QPoint& point);
-    void showTitleTip(grid::CellId cell);
+    void showTitleTip(CellId cell);
     void autoScroll();
     void finishSizing(const QPoint& point);
     void updateSizingLine(int position);
 
     // in-place editing (CGridCtrlEdit.cpp)
-    bool startEdit(grid::CellId cell, const EditStart& start);
+    bool startEdit(CellId cell, const EditStart& start);
     void editEnded(const QString& text, int key, bool keep, bool moveFocusAfter);
 
     QtTextMeasurer measurer_;
-    grid::GridModel model_;
+    GridModel model_;
     const ImageList* images_ = nullptr;
     ZTitleTip* tip_ = nullptr;
     QTimer autoScrollTimer_;
@@ -186,8 +188,8 @@ private:
     bool layoutQueued_ = false;
 
     MouseMode mouseMode_ = MouseMode::None;
-    grid::CellId pressCell_;
-    grid::CellId anchor_; // where Shift-extended selections start
+    CellId pressCell_;
+    CellId anchor_; // where Shift-extended selections start
     QPoint pressPos_;
     QPoint lastMousePos_;
     bool dragged_ = false;
@@ -195,12 +197,12 @@ private:
     int sizingStartSize_ = 0;
     int sizingLine_ = -1;
     int wheelRemainder_ = 0;
-    grid::CellId tipCell_;
+    CellId tipCell_;
 
     QPointer<QWidget> editor_;
-    grid::CellId editCell_;
+    CellId editCell_;
 
     mutable std::map<FontKey, QFont> fonts_;
 };
 
-} // namespace lv::ui
+} // namespace lv::ui::grid

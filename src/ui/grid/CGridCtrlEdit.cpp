@@ -1,15 +1,14 @@
 // Opening and ending the in-place editors.
 
-#include "platform/QtPrompt.h"
+#include "ui/QtText.h"
 #include "ui/ZTitleTip.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/CInPlaceList.h"
 
 #include <QApplication>
 
-namespace lv::ui {
+namespace lv::ui::grid {
 
-using grid::CellId;
 
 bool CGridCtrl::EditCell(int row, int col)
 {
@@ -44,7 +43,7 @@ bool CGridCtrl::startEdit(CellId cell, const EditStart& start)
     const QRect rect = GetCellRect(cell.row, cell.col);
     const QString text = gbkToQString(model_.cellText(cell.row, cell.col));
     QWidget* editor = nullptr;
-    if (model_.GetCellClass(cell.row, cell.col) == grid::CellClass::Combo) {
+    if (model_.GetCellClass(cell.row, cell.col) == CellClass::Combo) {
         QStringList options;
         for (const std::string& option : model_.GetComboOptions(cell.row, cell.col))
             options << gbkToQString(option);
@@ -94,4 +93,4 @@ void CGridCtrl::editEnded(const QString& text, int key, bool keep, bool moveFocu
             moveFocus(*to, false);
 }
 
-} // namespace lv::ui
+} // namespace lv::ui::grid

@@ -1,7 +1,7 @@
 // Keyboard movement of the focus cell, selection from the keyboard, clearing a cell
 // and the clipboard.
 
-#include "platform/QtPrompt.h"
+#include "ui/QtText.h"
 #include "ui/ZTitleTip.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -9,9 +9,8 @@
 #include <QClipboard>
 #include <QKeyEvent>
 
-namespace lv::ui {
+namespace lv::ui::grid {
 
-using grid::CellId;
 
 std::optional<CellId> CGridCtrl::cellAfterKey(int key, Qt::KeyboardModifiers modifiers) const
 {
@@ -123,11 +122,11 @@ void CGridCtrl::moveFocus(CellId cell, bool extend)
 
 void CGridCtrl::selectFromAnchor(CellId to)
 {
-    const grid::GridOptions& options = model_.options();
+    const GridOptions& options = model_.options();
     if (!options.enableSelection)
         return;
     const CellId from = anchor_.isValid() ? anchor_ : to;
-    grid::CellRange range{std::min(from.row, to.row), std::min(from.col, to.col), std::max(from.row, to.row),
+    CellRange range{std::min(from.row, to.row), std::min(from.col, to.col), std::max(from.row, to.row),
                           std::max(from.col, to.col)};
     if (options.listMode) {
         range.minCol = model_.GetFixedColumnCount();
@@ -245,4 +244,4 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event)
     event->ignore();
 }
 
-} // namespace lv::ui
+} // namespace lv::ui::grid

@@ -2,7 +2,7 @@
 // columns by their title borders, clicks and double-clicks, the hover highlight and
 // title tips.
 
-#include "platform/QtPrompt.h"
+#include "ui/QtText.h"
 #include "ui/Fonts.h"
 #include "ui/ZTitleTip.h"
 #include "ui/grid/CGridCtrl.h"
@@ -13,13 +13,12 @@
 
 #include <cstdlib>
 
-namespace lv::ui {
+namespace lv::ui::grid {
 
-using grid::CellId;
 
 std::optional<CGridCtrl::Border> CGridCtrl::borderAt(const QPoint& p) const
 {
-    const grid::GridOptions& options = model_.options();
+    const GridOptions& options = model_.options();
     const int range = options.resizeCaptureRange;
     const int fh = fixedHeight();
     const int fw = fixedWidth();
@@ -114,7 +113,7 @@ void CGridCtrl::mousePressEvent(QMouseEvent* event)
     const CellId cell = pressCell_;
     if (!cell.isValid())
         return;
-    const grid::GridOptions& options = model_.options();
+    const GridOptions& options = model_.options();
     const int fixedRows = model_.GetFixedRowCount();
     const int fixedCols = model_.GetFixedColumnCount();
     const bool titleRow = cell.row < fixedRows;
@@ -161,7 +160,7 @@ void CGridCtrl::mousePressEvent(QMouseEvent* event)
     if (ctrl && options.enableSelection && !options.singleRowSelection && !options.singleColSelection) {
         anchor_ = cell;
         model_.SetFocusCell(cell.row, cell.col);
-        grid::CellRange range{cell.row, cell.col, cell.row, cell.col};
+        CellRange range{cell.row, cell.col, cell.row, cell.col};
         if (options.listMode) {
             range.minCol = fixedCols;
             range.maxCol = model_.GetColumnCount() - 1;
@@ -282,7 +281,7 @@ void CGridCtrl::finishSizing(const QPoint& point)
     if (delta == 0)
         return;
     const int size = std::max(0, sizingStartSize_ + delta);
-    const grid::GridOptions& options = model_.options();
+    const GridOptions& options = model_.options();
     if (size == 0 && !(column ? options.allowColHide : options.allowRowHide))
         return;
     if (column)
@@ -382,7 +381,7 @@ void CGridCtrl::showTitleTip(CellId cell)
     tipCell_ = cell;
     const QRect textRect = GetTextRect(cell.row, cell.col);
     const QRect cellRect = GetCellRect(cell.row, cell.col) & viewport()->rect();
-    const auto colour = [](grid::Colour c) { return c == grid::kDefaultColour ? QColor() : toQColor(c); };
+    const auto colour = [](Colour c) { return c == kDefaultColour ? QColor() : toQColor(c); };
     tip_->Show(QRect(viewport()->mapToGlobal(textRect.topLeft()), textRect.size()),
                gbkToQString(model_.cellText(cell.row, cell.col)),
                static_cast<int>(model_.GetItemMargin(cell.row, cell.col)),
@@ -390,4 +389,4 @@ void CGridCtrl::showTitleTip(CellId cell)
                colour(model_.titleTipTextColour), colour(model_.titleTipBackColour));
 }
 
-} // namespace lv::ui
+} // namespace lv::ui::grid

@@ -1,7 +1,7 @@
 // Drawing of the grid: only the cells inside the update region, found by position,
 // so hidden rows and the rows scrolled away cost nothing.
 
-#include "platform/QtPrompt.h"
+#include "ui/QtText.h"
 #include "ui/Fonts.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -13,7 +13,7 @@
 
 #include <vector>
 
-namespace lv::ui {
+namespace lv::ui::grid {
 
 namespace {
 
@@ -120,8 +120,8 @@ void CGridCtrl::drawTitleEdge(QPainter& painter, const QRect& r, const QColor& b
 
 void CGridCtrl::drawCell(QPainter& painter, int row, int col, const QRect& rect, std::string_view text)
 {
-    const grid::GridOptions& options = model_.options();
-    const grid::CellId focus = model_.GetFocusCell();
+    const GridOptions& options = model_.options();
+    const CellId focus = model_.GetFocusCell();
     const bool fixed = model_.IsCellFixed(row, col);
     const bool focused = focus.row == row && focus.col == col;
     const bool editing = editor_ && editCell_.row == row && editCell_.col == col;
@@ -143,11 +143,11 @@ void CGridCtrl::drawCell(QPainter& painter, int row, int col, const QRect& rect,
                   ((row < fixedRows && col >= fixedCols && col == focus.col) ||
                    (col < fixedCols && row >= fixedRows && row == focus.row));
         drawTitleEdge(painter, rect, back, pressed);
-    } else if (options.gridLines != grid::GridLines::None) {
+    } else if (options.gridLines != GridLines::None) {
         painter.setPen(toQColor(model_.gridLineColour()));
-        if (options.gridLines != grid::GridLines::Vertical)
+        if (options.gridLines != GridLines::Vertical)
             painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-        if (options.gridLines != grid::GridLines::Horizontal)
+        if (options.gridLines != GridLines::Horizontal)
             painter.drawLine(rect.topRight(), rect.bottomRight());
     }
 
@@ -186,4 +186,4 @@ void CGridCtrl::drawCell(QPainter& painter, int row, int col, const QRect& rect,
     }
 }
 
-} // namespace lv::ui
+} // namespace lv::ui::grid

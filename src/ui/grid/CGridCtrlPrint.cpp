@@ -4,7 +4,7 @@
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridPrinter.h"
 
-namespace lv::ui {
+namespace lv::ui::grid {
 
 void CGridCtrl::PrintGrid()
 {
@@ -16,4 +16,4 @@ void CGridCtrl::PrintPreview()
     GridPrinter({&model_, images_, nearestCaption(this)}).preview(window());
 }
 
-} // namespace lv::ui
+} // namespace lv::ui::grid

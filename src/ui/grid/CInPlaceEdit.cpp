@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace lv::ui {
+namespace lv::ui::grid {
 
 namespace {
 
@@ -177,4 +177,4 @@ void CInPlaceEdit::focusOutEvent(QFocusEvent* e)
         EndEdit(0, true);
 }
 
-} // namespace lv::ui
+} // namespace lv::ui::grid

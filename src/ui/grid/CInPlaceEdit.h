@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QString>
 
-namespace lv::ui {
+namespace lv::ui::grid {
 
 // What opened an in-place edit: a mouse click, or a key and the text it typed.
 struct EditStart {
@@ -72,4 +72,4 @@ private:
     int rightLimit_ = 0;
 };
 
-} // namespace lv::ui
+} // namespace lv::ui::grid

@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-namespace lv::ui {
+namespace lv::ui::grid {
 
 CInPlaceList::CInPlaceList(QWidget* parent, const QRect& cellRect, const QFont& font, const QString& cellText,
                            const QStringList& options, std::uint32_t comboStyle, const EditStart& start)
@@ -118,4 +118,4 @@ void CInPlaceList::focusOutEvent(QFocusEvent* e)
     handleFocusOut(e);
 }
 
-} // namespace lv::ui
+} // namespace lv::ui::grid

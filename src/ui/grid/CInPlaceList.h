@@ -8,7 +8,7 @@
 #include <QComboBox>
 #include <QStringList>
 
-namespace lv::ui {
+namespace lv::ui::grid {
 
 class CInPlaceList : public QComboBox {
     Q_OBJECT
@@ -42,4 +42,4 @@ private:
     bool ended_ = false;
 };
 
-} // namespace lv::ui
+} // namespace lv::ui::grid

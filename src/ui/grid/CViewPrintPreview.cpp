@@ -6,7 +6,7 @@
 #include <QPrintPreviewWidget>
 #include <QToolBar>
 
-namespace lv::ui {
+namespace lv::ui::grid {
 
 namespace {
 
@@ -113,4 +113,4 @@ void CViewPrintPreview::restoreMainWindow()
     mainWindow_->activateWindow();
 }
 
-} // namespace lv::ui
+} // namespace lv::ui::grid

@@ -10,7 +10,7 @@
 
 class QPrintPreviewWidget;
 
-namespace lv::ui {
+namespace lv::ui::grid {
 
 class CViewPrintPreview : public QMainWindow {
     Q_OBJECT
@@ -41,4 +41,4 @@ private:
     QPointer<QWidget> mainWindow_;
 };
 
-} // namespace lv::ui
+} // namespace lv::ui::grid

@@ -4,7 +4,7 @@
 
 #include <Qt>
 
-namespace lv::ui {
+namespace lv::ui::grid {
 
 int cellTextFlags(std::uint32_t format)
 {
@@ -28,4 +28,4 @@ int cellTextFlags(std::uint32_t format)
     return flags;
 }
 
-} // namespace lv::ui
+} // namespace lv::ui::grid

@@ -13,7 +13,7 @@
 #include <thread>
 
 
-namespace lv::grid {
+namespace lv::ui::grid {
 
 using namespace detail;
 
@@ -743,4 +743,4 @@ bool GridModel::LoadFromFile(const std::string& path, Prompt& prompt)
     return true;
 }
 
-} // namespace lv::grid
+} // namespace lv::ui::grid

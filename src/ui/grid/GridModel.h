@@ -25,7 +25,7 @@ namespace lv {
 class Prompt;
 }
 
-namespace lv::grid {
+namespace lv::ui::grid {
 
 // A default cell: what cells without attributes of their own take.
 struct CGridDefaultCell {
@@ -419,4 +419,4 @@ private:
     bool modified_ = false;
 };
 
-} // namespace lv::grid
+} // namespace lv::ui::grid

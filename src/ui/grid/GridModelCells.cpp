@@ -10,7 +10,7 @@
 #include <cstring>
 #include <optional>
 
-namespace lv::grid {
+namespace lv::ui::grid {
 
 using namespace detail;
 
@@ -549,4 +549,4 @@ bool GridModel::IsCellEditable(int row, int col) const
            !(GetItemState(row, col) & kStateReadOnly);
 }
 
-} // namespace lv::grid
+} // namespace lv::ui::grid

@@ -16,7 +16,7 @@
 #include <immintrin.h>
 #endif
 
-namespace lv::grid::detail {
+namespace lv::ui::grid::detail {
 
 // Counts the set bits of a mask without the population-count instruction, which the
 // baseline x86-64 target lacks (the library fallback is a call).
@@ -298,9 +298,9 @@ inline void planeErase(std::vector<T>& plane, int from, int to)
     plane.erase(plane.begin() + static_cast<std::ptrdiff_t>(first), plane.begin() + static_cast<std::ptrdiff_t>(last));
 }
 
-} // namespace lv::grid::detail
+} // namespace lv::ui::grid::detail
 
-namespace lv::grid {
+namespace lv::ui::grid {
 
 // Row positions as a Fenwick tree over the heights: the top of a row and the row at a
 // position in logarithmic time. Bulk changes only mark it stale; it is rebuilt in one
@@ -354,4 +354,4 @@ private:
     bool stale_ = true;
 };
 
-} // namespace lv::grid
+} // namespace lv::ui::grid

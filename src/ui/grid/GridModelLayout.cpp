@@ -10,7 +10,7 @@
 #include <cstring>
 #include <optional>
 
-namespace lv::grid {
+namespace lv::ui::grid {
 
 using namespace detail;
 
@@ -349,4 +349,4 @@ void GridModel::HoverCell(CellId cell)
     hotRow_ = cell.row;
 }
 
-} // namespace lv::grid
+} // namespace lv::ui::grid

@@ -2,7 +2,7 @@
 
 #include "ui/grid/CellFormat.h"
 
-#include "platform/QtPrompt.h"
+#include "ui/QtText.h"
 #include "ui/Fonts.h"
 #include "ui/grid/CViewPrintPreview.h"
 
@@ -19,13 +19,10 @@
 #include <ctime>
 #include <cwchar>
 
-namespace lv::ui {
+namespace lv::ui::grid {
 
 namespace {
 
-using grid::Colour;
-using grid::GridModel;
-using grid::kDefaultColour;
 
 // Upper and lower case, so the line height covers both ascenders and descenders.
 const QString kSample = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSATUVWXYZ");
@@ -70,7 +67,7 @@ PrintColours printColours(const GridModel& model, int row, int col)
     if (model.IsCellFixed(row, col))
         return {toQColor(model.effectiveBackColour(row, col)), toQColor(model.effectiveTextColour(row, col))};
 
-    const grid::CGridDefaultCell& def = model.defaultCellFor(row, col);
+    const CGridDefaultCell& def = model.defaultCellFor(row, col);
     const Colour back = model.GetItemBkColour(row, col);
     const Colour text = model.GetItemFgColour(row, col);
     // The hot row carries the hover colour as its own text colour; it is a screen effect.
@@ -276,7 +273,7 @@ void GridPrinter::drawCell(QPainter& painter, int row, int col, const QRectF& re
 
     QString text = gbkToQString(model.cellText(row, col));
     if (!text.isEmpty()) {
-        const grid::FontDesc& own = model.GetItemFont(row, col);
+        const FontDesc& own = model.GetItemFont(row, col);
         QFont font = l.font;
         font.setWeight(static_cast<QFont::Weight>(std::clamp(own.weight, 100, 900)));
         font.setItalic(own.italic);
@@ -351,4 +348,4 @@ void GridPrinter::preview(QWidget* mainWindow)
     CViewPrintPreview::open(source_, mainWindow);
 }
 
-} // namespace lv::ui
+} // namespace lv::ui::grid

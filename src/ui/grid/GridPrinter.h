@@ -23,11 +23,11 @@ class QPainter;
 class QPrinter;
 class QWidget;
 
-namespace lv::ui {
+namespace lv::ui::grid {
 
 // What a print job reads: the grid's cells, its pictures and the caption it prints under.
 struct PrintSource {
-    const grid::GridModel* model = nullptr;
+    const GridModel* model = nullptr;
     const ImageList* images = nullptr;
     QString caption;
 };
@@ -45,7 +45,7 @@ struct PrintColours {
 // Returns the colours a cell prints in: title cells in their own-or-default colours,
 // data cells only with own colours that differ from the default cell's, and neither the
 // colour scheme nor the hover colour of the hot row.
-PrintColours printColours(const grid::GridModel& model, int row, int col);
+PrintColours printColours(const GridModel& model, int row, int col);
 
 // The measured page, in logical units.
 struct PageMetrics {
@@ -112,4 +112,4 @@ private:
     std::unique_ptr<Layout> layout_;
 };
 
-} // namespace lv::ui
+} // namespace lv::ui::grid

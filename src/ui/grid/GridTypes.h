@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace lv::grid {
+namespace lv::ui::grid {
 
 // A cell address; (-1, -1) means no cell.
 struct CellId {
@@ -123,4 +123,4 @@ public:
     virtual TextSize measure(std::string_view gbk, const FontDesc& font) const = 0;
 };
 
-} // namespace lv::grid
+} // namespace lv::ui::grid

@@ -6,7 +6,7 @@
 #include <QSize>
 #include <QVector>
 
-namespace lv::ui {
+namespace lv::ui::grid {
 
 struct ImageList {
     QSize size{16, 16};
@@ -16,4 +16,4 @@ struct ImageList {
     QPixmap at(int index) const { return index >= 0 && index < images.size() ? images[index] : QPixmap(); }
 };
 
-} // namespace lv::ui
+} // namespace lv::ui::grid

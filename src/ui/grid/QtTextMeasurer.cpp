@@ -1,13 +1,13 @@
 #include "ui/grid/QtTextMeasurer.h"
 
-#include "platform/QtPrompt.h"
+#include "ui/QtText.h"
 #include "ui/Fonts.h"
 
 #include <cmath>
 
-namespace lv::ui {
+namespace lv::ui::grid {
 
-const QFontMetricsF& QtTextMeasurer::metricsFor(const grid::FontDesc& font) const
+const QFontMetricsF& QtTextMeasurer::metricsFor(const FontDesc& font) const
 {
     auto& slot = metrics_[Key{font.face, font.height, font.weight, font.italic}];
     if (!slot)
@@ -15,7 +15,7 @@ const QFontMetricsF& QtTextMeasurer::metricsFor(const grid::FontDesc& font) cons
     return *slot;
 }
 
-grid::TextSize QtTextMeasurer::measure(std::string_view gbk, const grid::FontDesc& font) const
+TextSize QtTextMeasurer::measure(std::string_view gbk, const FontDesc& font) const
 {
     const QFontMetricsF& fm = metricsFor(font);
     // ASCII needs no conversion; it is most of what numbers and addresses hold.
@@ -28,4 +28,4 @@ grid::TextSize QtTextMeasurer::measure(std::string_view gbk, const grid::FontDes
     return {static_cast<int>(std::ceil(fm.horizontalAdvance(text))), static_cast<int>(std::ceil(fm.height()))};
 }
 
-} // namespace lv::ui
+} // namespace lv::ui::grid

@@ -9,17 +9,17 @@
 #include <memory>
 #include <tuple>
 
-namespace lv::ui {
+namespace lv::ui::grid {
 
-class QtTextMeasurer : public grid::TextMeasurer {
+class QtTextMeasurer : public TextMeasurer {
 public:
-    grid::TextSize measure(std::string_view gbk, const grid::FontDesc& font) const override;
+    TextSize measure(std::string_view gbk, const FontDesc& font) const override;
 
 private:
-    const QFontMetricsF& metricsFor(const grid::FontDesc& font) const;
+    const QFontMetricsF& metricsFor(const FontDesc& font) const;
 
     using Key = std::tuple<std::string, int, int, bool>;
     mutable std::map<Key, std::unique_ptr<QFontMetricsF>> metrics_;
 };
 
-} // namespace lv::ui
+} // namespace lv::ui::grid
