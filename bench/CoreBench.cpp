@@ -92,7 +92,7 @@ int readCommand(const std::string& path)
     const Stopwatch watch;
     // Read as the load reads it (a big file in two halves side by side), with nobody
     // looking at the bytes: what the load costs before any line is indexed.
-    if (!readWholeFile(path, buffer, [](int, const char*, std::size_t, std::size_t) {}).ok()) {
+    if (!ui::grid::readInParts(path, buffer, [](int, const char*, std::size_t, std::size_t) {}).ok()) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
         return 1;
     }
@@ -176,7 +176,7 @@ int lookupCommand(const std::string& path, int reps)
     for (int i = 0; i < reps; ++i) {
         ui::grid::GridModel grid(1, 3, 1, 0);
         const Stopwatch watch;
-        if (!grid.LoadFromFile(path, prompt)) {
+        if (!grid.LoadFromFile(path).ok()) {
             std::fprintf(stderr, "cannot load %s\n", path.c_str());
             return 1;
         }

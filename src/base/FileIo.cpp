@@ -8,10 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -47,52 +44,6 @@ std::unique_ptr<char[], FileBufferDeleter> allocateBuffer(std::size_t capacity)
     return {static_cast<char*>(allocateLarge(capacity)), FileBufferDeleter{capacity}};
 }
 
-// Below this much, a second thread costs more than it saves.
-constexpr std::size_t kSplitFrom = std::size_t{4} << 20;
-// Pieces small enough to stay in the cache until they are looked at.
-constexpr std::size_t kPiece = std::size_t{256} << 10;
-
-// Returns where the second half of a file of size bytes starts: just after the first
-// line feed from its middle on, or 0 when no line feed is near enough to be worth it.
-std::size_t halfwayLineStart(int fd, std::size_t size)
-{
-    std::vector<char> window(std::size_t{64} << 10);
-    const std::size_t middle = size / 2;
-    const ssize_t n = ::pread(fd, window.data(), window.size(), static_cast<off_t>(middle));
-    if (n <= 0)
-        return 0;
-    const void* lf = std::memchr(window.data(), '\n', static_cast<std::size_t>(n));
-    if (!lf)
-        return 0;
-    const std::size_t start = middle + static_cast<std::size_t>(static_cast<const char*>(lf) - window.data()) + 1;
-    return start < size ? start : 0;
-}
-
-// Reads [from, to) of a regular file into base, piece by piece, telling progress how
-// far it got after each piece. Returns the errno of a failed read; *end is where the
-// bytes stop (before to when the file got shorter).
-int readRange(int fd, char* base, std::size_t from, std::size_t to, std::size_t* end,
-              const std::function<void(std::size_t upTo)>& progress)
-{
-    std::size_t at = from;
-    while (at < to) {
-        prefault(base + at, std::min(kPiece, to - at));
-        const ssize_t n = ::pread(fd, base + at, std::min(kPiece, to - at), static_cast<off_t>(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            *end = at;
-            return errno;
-        }
-        if (n == 0)
-            break;
-        at += static_cast<std::size_t>(n);
-        progress(at);
-    }
-    *end = at;
-    return 0;
-}
-
 } // namespace
 
 void* allocateLarge(std::size_t bytes)
@@ -108,20 +59,6 @@ void* allocateLarge(std::size_t bytes)
     return block;
 }
 
-void prefault(void* begin, std::size_t bytes)
-{
-#ifdef MADV_POPULATE_WRITE
-    const std::uintptr_t page = pageSize();
-    const auto first = reinterpret_cast<std::uintptr_t>(begin) & ~(page - 1);
-    const auto last = (reinterpret_cast<std::uintptr_t>(begin) + bytes + page - 1) & ~(page - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE); // older kernels: EINVAL
-#else
-    (void)begin;
-    (void)bytes;
-#endif
-}
-
 void releaseLarge(void* block, std::size_t bytes)
 {
     if (!block)
@@ -132,96 +69,49 @@ void releaseLarge(void* block, std::size_t bytes)
         ::operator delete(block);
 }
 
-FileResult readWholeFile(const std::string& path, FileBuffer& out)
+ReadOnlyFile::~ReadOnlyFile()
 {
-    return readWholeFile(path, out, nullptr);
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
-FileResult readWholeFile(const std::string& path, FileBuffer& out, const FileProgress& progress, std::size_t limit)
+FileResult ReadOnlyFile::open(const std::string& path, std::size_t limit)
 {
-    // Without blocking: opening a pipe with no writer would wait for one forever. A
-    // regular file reads the same either way.
+    // A regular file reads the same with or without blocking.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return {errno};
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return {errno};
-    if (S_ISDIR(st.st_mode))
-        return {EISDIR};
-    // A pipe or a device (a link to /dev/zero) may never end: only regular files.
-    if (!S_ISREG(st.st_mode))
-        return {kNotARegularFile};
-    if (static_cast<std::uintmax_t>(st.st_size) > limit)
-        return {kFileTooLarge};
-    // The size is only a hint: the file may grow while we read.
-    const std::size_t hinted = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-    std::size_t capacity = std::min(hinted > 0 ? hinted + 1 : 65536, limit + 1);
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return {error};
+    }
+    const int refusal = S_ISDIR(st.st_mode)   ? EISDIR
+                        : !S_ISREG(st.st_mode) ? kNotARegularFile
+                        : static_cast<std::uintmax_t>(st.st_size) > limit ? kFileTooLarge
+                                                                          : 0;
+    if (refusal) {
+        ::close(fd);
+        return {refusal};
+    }
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = fd;
+    size_ = static_cast<std::size_t>(st.st_size);
+    return {};
+}
+
+FileResult readWholeFile(const std::string& path, FileBuffer& out, std::size_t limit)
+{
+    ReadOnlyFile file;
+    if (const FileResult opened = file.open(path, limit); !opened.ok())
+        return opened;
+    // The size is only a hint: the file may grow while we read. One byte past the
+    // limit is enough to know it went past.
+    std::size_t capacity = std::min<std::size_t>(file.size() > 0 ? file.size() + 1 : 65536, limit + 1);
     auto buffer = allocateBuffer(capacity);
     std::size_t size = 0;
-    int part = 0;
-    std::size_t partBegin = 0;
-
-    // A big file is read in two halves side by side, each looked at as it arrives:
-    // copying into fresh memory and indexing are both bounded by one core's pace.
-    const std::size_t split = progress && hinted >= kSplitFrom &&
-                                      std::thread::hardware_concurrency() > 1
-                                  ? halfwayLineStart(fd, hinted)
-                                  : 0;
-    if (split > 0) {
-        char* const base = buffer.get();
-        std::size_t end0 = 0;
-        std::size_t end1 = split;
-        int error0 = 0;
-        int error1 = 0;
-        std::exception_ptr thrown0;
-        std::exception_ptr thrown1;
-        const auto readSecondHalf = [&] {
-            error1 = readRange(fd, base, split, hinted, &end1, [&](std::size_t upTo) { progress(1, base, split, upTo); });
-        };
-        std::thread second;
-        try {
-            second = std::thread([&] {
-                try {
-                    readSecondHalf();
-                } catch (...) {
-                    thrown1 = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: the halves are read one after the other.
-        }
-        try {
-            error0 = readRange(fd, base, 0, split, &end0, [&](std::size_t upTo) { progress(0, base, 0, upTo); });
-            if (!second.joinable())
-                readSecondHalf();
-        } catch (...) {
-            thrown0 = std::current_exception();
-        }
-        if (second.joinable())
-            second.join();
-        if (thrown0)
-            std::rethrow_exception(thrown0);
-        if (thrown1)
-            std::rethrow_exception(thrown1);
-        if (error0 || error1)
-            return {error0 ? error0 : error1, true};
-        // The file got shorter while it was read: the halves no longer meet.
-        if (end0 < split)
-            return {EIO, true};
-        size = end1;
-        part = 1;
-        partBegin = split;
-        if (::lseek(fd, static_cast<off_t>(size), SEEK_SET) < 0)
-            return {errno, true};
-    }
-
-    // The rest: all of a small file, or what a big one grew by. One byte past the
-    // limit is enough to know a growing file went past it.
     for (;;) {
         if (size == capacity) {
             const std::size_t bigger = std::min(capacity * 2, limit + 1);
@@ -230,10 +120,7 @@ FileResult readWholeFile(const std::string& path, FileBuffer& out, const FilePro
             buffer = std::move(grown);
             capacity = bigger;
         }
-        const std::size_t want = progress ? std::min(kPiece, capacity - size) : capacity - size;
-        if (progress)
-            prefault(buffer.get() + size, want);
-        const ssize_t n = ::read(fd, buffer.get() + size, want);
+        const ssize_t n = ::read(file.fd(), buffer.get() + size, capacity - size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -243,8 +130,6 @@ FileResult readWholeFile(const std::string& path, FileBuffer& out, const FilePro
         size += static_cast<std::size_t>(n);
         if (size > limit)
             return {kFileTooLarge, true};
-        if (progress)
-            progress(part, buffer.get(), partBegin, size);
     }
     out.bytes = std::move(buffer);
     out.size = size;

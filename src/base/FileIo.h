@@ -18,10 +18,6 @@ class Prompt;
 void* allocateLarge(std::size_t bytes);
 void releaseLarge(void* block, std::size_t bytes);
 
-// Makes the pages of a range of fresh memory present in one call, cheaper than
-// faulting them in one by one as they are first written. Only a hint.
-void prefault(void* begin, std::size_t bytes);
-
 // An allocator for big arrays filled right after they are made (a book's rows).
 template <typename T>
 struct LargeAllocator {
@@ -78,21 +74,31 @@ enum FileRefusal : int {
 // that a line's length and a row's place fit in 32 bits.
 inline constexpr std::size_t kMaxReadBytes = (std::size_t{4} << 30) - 1;
 
-// Reads the whole regular file at path into out. Returns the errno on failure, or a
-// refusal: not a regular file, or more than the limit (or grown past it while read).
-[[nodiscard]] FileResult readWholeFile(const std::string& path, FileBuffer& out);
+// A regular file opened for reading, closed when this goes.
+class ReadOnlyFile {
+public:
+    ReadOnlyFile() = default;
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-// Told that bytes [begin, end) of one part of a file are in base: the part's bytes so
-// far, begin being where the part starts.
-using FileProgress = std::function<void(int part, const char* base, std::size_t begin, std::size_t end)>;
+    // Opens path without blocking (a pipe with no writer would wait for one forever)
+    // and refuses a folder (EISDIR), anything not a regular file (a pipe, a device:
+    // it may never end) and a file of more than limit bytes.
+    [[nodiscard]] FileResult open(const std::string& path, std::size_t limit = kMaxReadBytes);
+    int fd() const { return fd_; }
+    // Returns the size the file had when opened.
+    std::size_t size() const { return size_; }
 
-// Reads the whole file in pieces and hands each to progress while it is still in the
-// cache. A big regular file is read as two parts side by side, the second starting
-// just after a line feed; each part's calls come in order from a thread of its own,
-// so the two parts' calls may overlap. The last part's calls (the second, or the
-// only one) continue with any bytes the file grew by, and only then may the buffer move.
-[[nodiscard]] FileResult readWholeFile(const std::string& path, FileBuffer& out, const FileProgress& progress,
-                                       std::size_t limit = kMaxReadBytes);
+private:
+    int fd_ = -1;
+    std::size_t size_ = 0;
+};
+
+// Reads the whole regular file at path into out, with what it grows by while read.
+// Returns the errno on failure, or a refusal: not a regular file, or more than limit
+// bytes (or grown past it).
+[[nodiscard]] FileResult readWholeFile(const std::string& path, FileBuffer& out, std::size_t limit = kMaxReadBytes);
 
 // Writes a file by way of a temporary file beside it that replaces the target only
 // once everything is written and flushed, so a failed save leaves the old file whole.

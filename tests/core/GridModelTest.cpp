@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -284,6 +285,51 @@ TEST_F(MainShapeGrid, HoverColourMovesBetweenDataRowsAndNeverOntoTheTitleRow)
     EXPECT_EQ(rowColour(2), ui::grid::kDefaultColour);
 }
 
+TEST_F(MainShapeGrid, HoverAndIconsOverAWholeBookLeaveEveryRowInItsBuffer)
+{
+    // The hover recolours each row the pointer crosses and the name icons are set on
+    // every row: neither may copy a row's texts out of the loaded file.
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += gbk("张") + std::to_string(i) + ",139" + std::to_string(i) + ",,,,,,,,,,group" +
+                std::to_string(i % 4) + ",\r\n";
+    const int rows = grid.AppendLines(bufferOf(text), 1, 1);
+    ASSERT_EQ(rows, 3000);
+    for (int r = 1; r <= rows; ++r) {
+        CellItem item;
+        item.row = r;
+        item.col = 1;
+        item.mask = kItemText | kItemImage;
+        item.text = std::string(grid.cellText(r, 1));
+        item.image = r % 4;
+        grid.SetCellItem(item);
+    }
+    for (int pass = 0; pass < 2; ++pass)
+        for (int r = 1; r <= rows; ++r)
+            grid.HoverCell({r, 3});
+    EXPECT_EQ(grid.materialisedRowCount(), 0);
+    EXPECT_EQ(grid.GetItemFgColour(rows, 5), ui::grid::GridModel::kHoverColour);
+    EXPECT_EQ(grid.GetItemFgColour(rows - 1, 5), ui::grid::kDefaultColour);
+    EXPECT_EQ(grid.GetItemImage(10, 1), 2);
+    for (int r = 1; r <= rows; ++r) {
+        ASSERT_NE(grid.loadedRecord(r).data(), nullptr) << r;
+        ASSERT_EQ(grid.cellText(r, 2), "139" + std::to_string(r - 1)) << r;
+    }
+    ui::grid::GridModel plain{0, 0, 0, 0, &measurer};
+    plain.SetRowCount(1);
+    plain.SetColumnCount(14);
+    plain.SetFixedColumnCount(1);
+    plain.SetFixedRowCount(1);
+    plain.AppendLines(bufferOf(text), 1, 1);
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c < 14; ++c)
+            ASSERT_EQ(grid.cellText(r, c), plain.cellText(r, c)) << r << "," << c;
+
+    // A text that really changes copies its row, and only that one.
+    grid.SetCellText(5, 2, "changed");
+    EXPECT_EQ(grid.materialisedRowCount(), 1);
+}
+
 TEST_F(MainShapeGrid, LoadedLinesBecomeRowsWithFieldsFromColumnOne)
 {
     const std::string text = gbk("张三,139,,,,,,,,,,朋友,\r\n") + "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u\r\n" +
@@ -317,12 +363,10 @@ TEST_F(MainShapeGrid, LoadedLinesBecomeRowsWithFieldsFromColumnOne)
 TEST(GridModelLoad, LoadFromFileBuildsTitlesAndRows)
 {
     test::TempDir dir;
-    test::FakePrompt prompt;
     FixedMeasurer m;
     ui::grid::GridModel grid(0, 0, 0, 0, &m);
     const std::string path = dir.write("t.csv", gbk("省份,地区,区号\r\n河北,石家庄,0311\r\n\r\n北京,北京市,010,100000,extra\r\n短"));
-    ASSERT_TRUE(grid.LoadFromFile(path, prompt));
-    EXPECT_TRUE(prompt.shown.empty());
+    ASSERT_TRUE(grid.LoadFromFile(path).ok());
     ASSERT_EQ(grid.GetColumnCount(), 3);
     ASSERT_EQ(grid.GetRowCount(), 5);
     EXPECT_EQ(grid.GetCellText(0, 2), gbk("区号"));
@@ -336,7 +380,7 @@ TEST(GridModelLoad, LoadFromFileBuildsTitlesAndRows)
     EXPECT_GT(grid.GetColumnWidth(1), 0);
 
     const std::string titles = dir.write("titles.csv", "a,b,c\r\n");
-    ASSERT_TRUE(grid.LoadFromFile(titles, prompt));
+    ASSERT_TRUE(grid.LoadFromFile(titles).ok());
     EXPECT_EQ(grid.GetRowCount(), 1);
     EXPECT_EQ(grid.GetColumnCount(), 3);
 }
@@ -344,24 +388,27 @@ TEST(GridModelLoad, LoadFromFileBuildsTitlesAndRows)
 TEST(GridModelLoad, LongLinesStayWhole)
 {
     test::TempDir dir;
-    test::FakePrompt prompt;
     ui::grid::GridModel grid;
     const std::string longField(3000, 'x');
-    ASSERT_TRUE(grid.LoadFromFile(dir.write("l.csv", "a,b\n" + longField + ",tail\n"), prompt));
+    ASSERT_TRUE(grid.LoadFromFile(dir.write("l.csv", "a,b\n" + longField + ",tail\n")).ok());
     ASSERT_EQ(grid.GetRowCount(), 2);
     EXPECT_EQ(grid.GetCellText(1, 0), longField);
     EXPECT_EQ(grid.GetCellText(1, 1), "tail");
 }
 
-TEST(GridModelLoad, MissingFileReportsTheFileErrorAndFails)
+TEST(GridModelLoad, FailuresChangeNothingAndSayWhatToShow)
 {
     test::TempDir dir;
-    test::FakePrompt prompt;
     ui::grid::GridModel grid(3, 3);
-    EXPECT_FALSE(grid.LoadFromFile(dir.file("none.csv"), prompt));
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_NE(prompt.shown[0].text.find("none.csv"), std::string::npos);
+    const std::string missing = dir.file("none.csv");
+    const FileResult result = grid.LoadFromFile(missing);
+    EXPECT_EQ(result.error, ENOENT);
     EXPECT_EQ(grid.GetRowCount(), 3);
+    EXPECT_EQ(loadFailureMessage(missing, result), fileErrorMessage(missing, ENOENT));
+    // A file that failed while it was read, after it opened.
+    EXPECT_EQ(loadFailureMessage(missing, FileResult{EIO, true}), "Unable to Load grid data");
+    // A refusal is a file error wherever it was found.
+    EXPECT_EQ(loadFailureMessage(missing, FileResult{kFileTooLarge, true}), fileErrorMessage(missing, kFileTooLarge));
 }
 
 TEST(GridModelNavigation, NeighboursSkipHiddenRowsAndColumns)
@@ -625,7 +672,7 @@ TEST_F(FileLoad, AFileGrowingWhileReadGivesTheRowsOfOnePass)
     const std::string path = dir.write("growing.ctk", first);
     bool grown = false;
     const auto growOnce = [&](const std::string& p, FileBuffer& out, const FileProgress& progress) {
-        return readWholeFile(p, out, [&](int part, const char* base, std::size_t begin, std::size_t end) {
+        return readInParts(p, out, [&](int part, const char* base, std::size_t begin, std::size_t end) {
             if (!grown) {
                 grown = true;
                 dir.append("growing.ctk", more);
@@ -651,7 +698,7 @@ TEST_F(FileLoad, PipesDevicesAndFilesPastTheLimitAddNoRows)
     const std::string book = dir.write("book.ctk", bookText(std::size_t{1} << 20));
     const auto limited = [](std::size_t limit) {
         return [limit](const std::string& p, FileBuffer& out, const FileProgress& progress) {
-            return readWholeFile(p, out, progress, limit);
+            return readInParts(p, out, progress, limit);
         };
     };
     EXPECT_EQ(fromFile.AppendFile(book, 1, 1, 12, nullptr, limited(1000)).error, kFileTooLarge);

@@ -1,4 +1,4 @@
-#include "ui/grid/GridModelDetail.h"
+#include "ui/grid/LineScanner.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace lv::ui::grid::detail {
+namespace lv::ui::grid {
 namespace {
 
 // Each line feed's place and the commas before it on its line, then the last line's
@@ -66,14 +66,14 @@ TEST(LineScanner, FindsLineFeedsAndCountsCommasAcrossBlocksAndRangeEnds)
     for (const auto& [from, to] : std::vector<std::pair<std::size_t, std::size_t>>{
              {0, size}, {1, size}, {63, size - 1}, {64, 129}, {5, 5}, {0, 63}, {size - 200, size}}) {
         const auto expected = scanSlowly(text, from, to);
-        EXPECT_EQ(scanAll<LineScanner>(text, from, to), expected) << from << ".." << to;
+        EXPECT_EQ(scanAll<LineScanner<BaselineBits>>(text, from, to), expected) << from << ".." << to;
 #ifdef LV_WIDE_SCAN
-        if (wideScanAvailable()) {
-            EXPECT_EQ(scanAll<WideLineScanner>(text, from, to), expected) << from << ".." << to;
+        if (wideBitsAvailable()) {
+            EXPECT_EQ(scanAll<LineScanner<WideBits>>(text, from, to), expected) << from << ".." << to;
         }
 #endif
     }
 }
 
 } // namespace
-} // namespace lv::ui::grid::detail
+} // namespace lv::ui::grid

@@ -4,13 +4,16 @@
 // the selection, the default cells and the colour schemes. CGridCtrl draws it; the
 // program reads and writes it through the operations below.
 //
-// Storage is laid out for books of a million contacts: a loaded file stays one
-// buffer and each row points at its line, so loading allocates nothing per row or
-// per cell. A row is copied out into editable storage only when one of its texts or
-// rare attributes changes. Images, item data and state bits live in per-column
-// arrays that exist only once some cell of that column uses them.
+// Built from parts with one job each: the cells (CellStore), the loader of big files
+// (GridLoader), where rows and columns lie (GridLayout) and where the user is
+// (GridSelection). This class keeps the grid's operations and the rules that join
+// the parts: fixed rows and columns, default cells, heights of new rows.
 
 #include "base/FileIo.h"
+#include "ui/grid/CellStore.h"
+#include "ui/grid/GridLayout.h"
+#include "ui/grid/GridLoader.h"
+#include "ui/grid/GridSelection.h"
 #include "ui/grid/GridTypes.h"
 
 #include <cstdint>
@@ -20,10 +23,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace lv {
-class Prompt;
-}
 
 namespace lv::ui::grid {
 
@@ -105,8 +104,8 @@ public:
     bool SetColumnCount(int cols);
     bool SetFixedRowCount(int fixedRows);
     bool SetFixedColumnCount(int fixedCols);
-    int GetRowCount() const { return static_cast<int>(rows_.size()); }
-    int GetColumnCount() const { return static_cast<int>(cols_.size()); }
+    int GetRowCount() const { return store_.rowCount(); }
+    int GetColumnCount() const { return store_.columnCount(); }
     int GetFixedRowCount() const { return fixedRows_; }
     int GetFixedColumnCount() const { return fixedCols_; }
 
@@ -134,19 +133,16 @@ public:
     // the column later. Returns the rows added.
     int AppendLines(FileBuffer buffer, int firstColumn, int numberFrom, int rememberColumn = -1);
 
-    // Reads a file as readWholeFile does; tests stand in for it.
-    using FileReader = std::function<FileResult(const std::string& path, FileBuffer& out, const FileProgress& progress)>;
-
     // Appends the lines of a file as AppendLines does, indexing each piece as it is
-    // read (by read, or readWholeFile when empty). Returns how the reading went; on
+    // read (by read, or readInParts when empty). Returns how the reading went; on
     // failure no row is added.
     FileResult AppendFile(const std::string& path, int firstColumn, int numberFrom, int rememberColumn = -1,
                           int* added = nullptr, const FileReader& read = {});
 
     // Loads a comma-separated file: the first line becomes the column titles, every
-    // further line a row whose first field is its column-0 text. Reports an unopenable
-    // file through prompt and returns false.
-    bool LoadFromFile(const std::string& path, Prompt& prompt);
+    // further line a row whose first field is its column-0 text. On failure nothing
+    // changes; loadFailureMessage tells what to show.
+    [[nodiscard]] FileResult LoadFromFile(const std::string& path);
 
     // --- cells -----------------------------------------------------------------------
     bool isValid(int row, int col) const
@@ -157,28 +153,32 @@ public:
     // Returns the cell's text, or an empty text for a cell outside the table.
     std::string GetCellText(int row, int col) const { return std::string(cellText(row, col)); }
     // Returns a view of the cell's text, valid until the grid next changes.
-    std::string_view cellText(int row, int col) const;
+    std::string_view cellText(int row, int col) const { return store_.text(row, col); }
 
     // Fills out[0..count) with views of the texts of columns first.. of a row, splitting
     // a loaded line once instead of once per cell.
-    void cellTexts(int row, int first, int count, std::string_view* out) const;
+    void cellTexts(int row, int first, int count, std::string_view* out) const { store_.texts(row, first, count, out); }
 
     // Returns the bytes a row was loaded from, line ending included; empty with a null
     // data pointer when the row is not a line of a loaded file any more.
-    std::string_view loadedRecord(int row) const;
+    std::string_view loadedRecord(int row) const { return store_.loadedRecord(row); }
     // Returns true when columns first .. first + count - 1 show fields 0 .. count - 1 of
     // the loaded lines, so a loaded row's line is those cells joined by commas.
-    bool linesHoldColumns(int first, int count) const;
+    bool linesHoldColumns(int first, int count) const { return store_.linesHoldColumns(first, count); }
 
     // Prepares a column for reading every row: where its field starts in each loaded
     // line is remembered as it is found, so later scans of the column go straight to it.
-    void prepareColumnScan(int col) const;
+    void prepareColumnScan(int col) const { store_.prepareColumnScan(col); }
 
     // Marks in out, one entry per row, the rows that may hold needle in a cell: a row
     // kept as a line of a loaded file is marked only when that line holds the needle
     // byte for byte (then some cell may); every other row is marked. One search over
     // each loaded file instead of one per row.
-    void rowsMayHold(std::string_view needle, std::vector<std::uint8_t>& out) const;
+    void rowsMayHold(std::string_view needle, std::vector<std::uint8_t>& out) const { store_.rowsMayHold(needle, out); }
+
+    // Returns the number of rows whose texts were copied out of a loaded buffer: rows
+    // whose texts changed, never rows that only took colours, images or other attributes.
+    int materialisedRowCount() const { return store_.materialisedRows(); }
 
     bool SetCellItem(const CellItem& item);
     // Fills item with the attributes of (item.row, item.col) named by its mask.
@@ -234,29 +234,29 @@ public:
 
     // --- sizes -------------------------------------------------------------------------
     bool SetRowHeight(int row, int height);
-    int GetRowHeight(int row) const;
+    int GetRowHeight(int row) const { return layout_.rowHeight(row); }
     bool SetColumnWidth(int col, int width);
-    int GetColumnWidth(int col) const;
+    int GetColumnWidth(int col) const { return layout_.columnWidth(col); }
     // Returns the top of a row in table coordinates (the sum of the heights above it).
-    long long rowTop(int row) const;
+    long long rowTop(int row) const { return layout_.rowTop(row); }
     // Returns the row whose extent holds y, skipping hidden rows; -1 when y is outside.
-    int rowAtY(long long y) const;
-    long long totalHeight() const { return rowTop(GetRowCount()); }
+    int rowAtY(long long y) const { return layout_.rowAtY(y); }
+    long long totalHeight() const { return layout_.totalHeight(); }
     long long fixedRowsHeight() const { return rowTop(fixedRows_); }
-    long long colLeft(int col) const;
-    long long totalWidth() const { return colLeft(GetColumnCount()); }
+    long long colLeft(int col) const { return layout_.colLeft(col); }
+    long long totalWidth() const { return layout_.totalWidth(); }
     long long fixedColumnsWidth() const { return colLeft(fixedCols_); }
     // Returns the column whose extent holds x, skipping hidden columns; -1 when x is outside.
-    int colAtX(long long x) const;
+    int colAtX(long long x) const { return layout_.colAtX(x); }
     // Returns the first shown row after row, or -1; hidden rows in between are skipped
     // in logarithmic time, so a filter that hides most of a book costs nothing here.
-    int visibleRowAfter(int row) const;
+    int visibleRowAfter(int row) const { return layout_.visibleRowAfter(row); }
     // Returns the last shown row before row, or -1.
-    int visibleRowBefore(int row) const;
+    int visibleRowBefore(int row) const { return layout_.visibleRowBefore(row); }
     // Returns the first shown column after col, or -1.
-    int visibleColAfter(int col) const;
+    int visibleColAfter(int col) const { return layout_.visibleColAfter(col); }
     // Returns the last shown column before col, or -1.
-    int visibleColBefore(int col) const;
+    int visibleColBefore(int col) const { return layout_.visibleColBefore(col); }
     // Returns the extent of a cell's content: text plus margins plus image.
     TextSize cellExtent(int row, int col) const;
     // Sizes every visible column to its widest cell; hidden columns stay hidden.
@@ -270,14 +270,14 @@ public:
     // are raised to the first data column. Rows inside the fixed rows are kept, so
     // (0, 1) leaves the table without a current record.
     CellId SetFocusCell(int row, int col);
-    CellId GetFocusCell() const { return focus_; }
-    bool IsCellSelected(int row, int col) const;
+    CellId GetFocusCell() const { return selection_.focus(); }
+    bool IsCellSelected(int row, int col) const { return selection_.isSelected(row, col); }
     void SetSelectedRange(const CellRange& range);
     void AddSelectedRange(const CellRange& range);
     void ClearSelection();
-    const std::vector<CellRange>& selectedRanges() const { return selection_; }
+    const std::vector<CellRange>& selectedRanges() const { return selection_.ranges(); }
     // Returns the smallest rectangle holding every selected cell.
-    CellRange selectionBounds() const;
+    CellRange selectionBounds() const { return selection_.bounds(); }
 
     // --- clipboard text ---------------------------------------------------------------
     // Returns the selection's bounding rectangle as text: row by row, the selected
@@ -303,9 +303,9 @@ public:
     // Follows the pointer onto a cell: the row under it takes the hover colour and the
     // row it left gets back the colour read from the new cell.
     void HoverCell(CellId cell);
-    int hotRow() const { return hotRow_; }
+    int hotRow() const { return selection_.hotRow(); }
     // Forgets the hot row, so the next hover only records its row.
-    void ResetHotRow() { hotRow_ = -1; }
+    void ResetHotRow() { selection_.resetHotRow(); }
     static constexpr Colour kHoverColour = rgb(0, 128, 255);
 
     // Asks the view to repaint the whole grid.
@@ -325,85 +325,18 @@ public:
     std::function<void()> onLayoutChanged;
 
 private:
-    static constexpr std::uint8_t kNoKey_ = 0xFF;
-    static constexpr std::size_t kKeyCapacity_ = 11;
-
-    // A row: either a line of a loaded buffer (its fields are the cells), or an edited
-    // copy kept aside. Column 0's text, which the program rewrites on every renumbering,
-    // fits inline so numbering never moves a row out of its buffer.
-    // Trivial on purpose, so that the row array grows without a write per row (see
-    // LargeAllocator): whoever makes a row fills it.
-    struct Row {
-        const char* line;
-        std::uint32_t lineLength;
-        std::uint32_t height;
-        std::uint32_t edit; // 1-based index into edits_; 0 = none
-        std::uint8_t keyLength;
-        char key[kKeyCapacity_];
-    };
-    static Row blankRow(int height)
-    {
-        Row r{};
-        r.height = static_cast<std::uint32_t>(std::max(height, 0));
-        r.keyLength = kNoKey_;
-        return r;
-    }
-
-    // Attributes only a few cells carry.
-    struct CellAttr {
-        std::optional<std::uint32_t> format;
-        Colour textColour = kDefaultColour;
-        Colour backColour = kDefaultColour;
-        std::optional<FontDesc> font;
-        std::optional<unsigned> margin;
-        CellClass cls = CellClass::Cell;
-        std::vector<std::string> options;
-        std::uint32_t comboStyle = kComboDropDown;
-    };
-
-    struct RowEdit {
-        std::vector<std::string> texts;               // shorter than the column count: the rest is empty
-        std::vector<std::unique_ptr<CellAttr>> attrs; // likewise
-    };
-
-    struct Column {
-        int width = 0;
-        int field = -1; // the field of a loaded line that this column shows
-        std::vector<std::uint8_t> state;
-        std::vector<std::int32_t> image;
-        std::vector<std::int32_t> data;
-        // Where this column's field starts in each loaded line, learnt on the first
-        // scan of the column (kFieldUnknown until then). Loaded lines never change.
-        mutable std::vector<std::uint16_t> fieldStart;
-    };
-    static constexpr std::uint16_t kFieldUnknown = 0xFFFF;
-    class LineAppender;
-    // Rows of a big book are appended in one go right after the array is made.
-    using RowVector = std::vector<Row, LargeAllocator<Row>>;
-    class Positions;
-
-    int appendLines(FileBuffer buffer, std::size_t from, int firstColumn, int numberFrom, int rememberColumn);
-    RowEdit& materialize(int row);
-    CellAttr* attrOf(int row, int col) const;
-    CellAttr& attrFor(int row, int col);
-    std::string_view baseField(const Row& r, int col) const;
-    void releaseRow(Row& r);
-    void insertRowSlots(int at, int count, int height);
+    void insertRows(int at, int count, int height);
     void eraseRows(int from, int to);
-    void remapBaseColumns(int firstColumn);
+    // Gives rows [first, first + added) just loaded their heights and tells the view.
+    int afterLoad(int first, int added, const LineLayout& lines);
     int lineHeight(int row, int col) const;
     void recomputeDefaultSize(CGridDefaultCell& cell);
     void markCellModified(int row, int col);
     void layoutChanged();
 
-    RowVector rows_;
-    std::vector<Column> cols_;
-    std::vector<std::unique_ptr<RowEdit>> edits_;
-    std::vector<std::uint32_t> freeEdits_;
-    std::vector<FileBuffer> buffers_;
-    std::size_t baseRows_ = 0;
-    std::unique_ptr<Positions> positions_;
-
+    CellStore store_;
+    GridLayout layout_;
+    GridSelection selection_;
     int fixedRows_ = 0;
     int fixedCols_ = 0;
     const TextMeasurer* measurer_ = nullptr;
@@ -413,10 +346,11 @@ private:
     Colour gridLineColour_ = rgb(192, 192, 192);
     Colour gridBkColour_;
     GridOptions options_;
-    CellId focus_;
-    std::vector<CellRange> selection_;
-    int hotRow_ = -1;
     bool modified_ = false;
 };
+
+// Returns what to show for a failed LoadFromFile: the file error for a file that could
+// not be opened or was refused, "Unable to Load grid data" for one that failed while read.
+std::string loadFailureMessage(const std::string& path, const FileResult& result);
 
 } // namespace lv::ui::grid

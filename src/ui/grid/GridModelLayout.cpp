@@ -1,18 +1,11 @@
 // Sizes, positions, focus, selection, clipboard text and colours of the grid model.
 #include "ui/grid/GridModel.h"
 
-#include "ui/grid/GridModelDetail.h"
-#include "base/Gbk.h"
-#include "base/Prompt.h"
 #include "base/Text.h"
 
 #include <algorithm>
-#include <cstring>
-#include <optional>
 
 namespace lv::ui::grid {
-
-using namespace detail;
 
 // --- sizes ----------------------------------------------------------------------------
 
@@ -20,106 +13,19 @@ bool GridModel::SetRowHeight(int row, int height)
 {
     if (row < 0 || row >= GetRowCount() || height < 0)
         return false;
-    Row& r = rows_[static_cast<std::size_t>(row)];
-    const long long delta = static_cast<long long>(height) - static_cast<long long>(r.height);
-    if (delta == 0)
+    if (layout_.rowHeight(row) == height)
         return true;
-    r.height = static_cast<std::uint32_t>(height);
-    // Filters change the heights of every row at once: one rebuild of the positions
-    // when they are next asked for is cheaper than keeping them right all along.
-    positions_->markStale();
+    layout_.setRowHeight(row, height);
     layoutChanged();
     return true;
-}
-
-int GridModel::GetRowHeight(int row) const
-{
-    if (row < 0 || row >= GetRowCount())
-        return -1;
-    return static_cast<int>(rows_[static_cast<std::size_t>(row)].height);
 }
 
 bool GridModel::SetColumnWidth(int col, int width)
 {
-    if (col < 0 || col >= GetColumnCount() || width < 0)
+    if (!layout_.setColumnWidth(col, width))
         return false;
-    cols_[static_cast<std::size_t>(col)].width = width;
     layoutChanged();
     return true;
-}
-
-int GridModel::GetColumnWidth(int col) const
-{
-    if (col < 0 || col >= GetColumnCount())
-        return -1;
-    return cols_[static_cast<std::size_t>(col)].width;
-}
-
-long long GridModel::rowTop(int row) const
-{
-    row = std::clamp(row, 0, GetRowCount());
-    return positions_->prefix(rows_, row);
-}
-
-int GridModel::rowAtY(long long y) const
-{
-    if (y < 0)
-        return -1;
-    const int row = positions_->rowsWithin(rows_, y);
-    return row < GetRowCount() ? row : -1;
-}
-
-long long GridModel::colLeft(int col) const
-{
-    col = std::clamp(col, 0, GetColumnCount());
-    long long left = 0;
-    for (int c = 0; c < col; ++c)
-        left += cols_[static_cast<std::size_t>(c)].width;
-    return left;
-}
-
-int GridModel::colAtX(long long x) const
-{
-    if (x < 0)
-        return -1;
-    long long left = 0;
-    for (int c = 0; c < GetColumnCount(); ++c) {
-        left += cols_[static_cast<std::size_t>(c)].width;
-        if (x < left)
-            return c;
-    }
-    return -1;
-}
-
-int GridModel::visibleRowAfter(int row) const
-{
-    if (row + 1 >= GetRowCount())
-        return -1;
-    // The row holding the top of row + 1 is the first one after it with any height.
-    return rowAtY(rowTop(std::max(row + 1, 0)));
-}
-
-int GridModel::visibleRowBefore(int row) const
-{
-    row = std::min(row, GetRowCount());
-    const long long top = rowTop(row);
-    return row <= 0 || top == 0 ? -1 : rowAtY(top - 1);
-}
-
-int GridModel::visibleColAfter(int col) const
-{
-    for (int c = std::max(col + 1, 0); c < GetColumnCount(); ++c)
-        if (cols_[static_cast<std::size_t>(c)].width > 0)
-            return c;
-    return -1;
-}
-
-int GridModel::visibleColBefore(int col) const
-{
-    for (int c = std::min(col, GetColumnCount()) - 1; c >= 0; --c)
-        if (cols_[static_cast<std::size_t>(c)].width > 0)
-            return c;
-    return -1;
 }
 
 TextSize GridModel::cellExtent(int row, int col) const
@@ -151,7 +57,7 @@ bool GridModel::AutoSizeColumn(int col, AutoSize style)
     const int to = data ? GetRowCount() : fixedRows_;
     for (int r = from; r < to; ++r)
         width = std::max(width, cellExtent(r, col).width);
-    cols_[static_cast<std::size_t>(col)].width = width;
+    layout_.setColumnWidth(col, width);
     return true;
 }
 
@@ -168,7 +74,7 @@ bool GridModel::AutoSizeRow(int row)
 void GridModel::FitColumnsToText(AutoSize style)
 {
     for (int c = 0; c < GetColumnCount(); ++c)
-        if (cols_[static_cast<std::size_t>(c)].width > 0)
+        if (GetColumnWidth(c) > 0)
             AutoSizeColumn(c, style);
     layoutChanged();
 }
@@ -180,36 +86,27 @@ CellId GridModel::SetFocusCell(int row, int col)
     CellId cell{row, col};
     if (cell.col != -1 && cell.col < fixedCols_)
         cell.col = fixedCols_;
-    if (cell == focus_)
-        return focus_;
-    const CellId previous = focus_;
+    const CellId previous = selection_.focus();
+    if (cell == previous)
+        return previous;
     if (onSelectionChanging)
         onSelectionChanging(cell);
-    focus_ = cell;
+    selection_.setFocus(cell);
     if (onSelectionChanged)
         onSelectionChanged(cell);
     Invalidate();
     return previous;
 }
 
-bool GridModel::IsCellSelected(int row, int col) const
-{
-    for (const auto& range : selection_)
-        if (range.contains(row, col))
-            return true;
-    return false;
-}
-
 void GridModel::SetSelectedRange(const CellRange& range)
 {
-    selection_.clear();
-    AddSelectedRange(range);
+    selection_.setRange(range);
+    Invalidate();
 }
 
 void GridModel::AddSelectedRange(const CellRange& range)
 {
-    if (range.isValid())
-        selection_.push_back(range);
+    selection_.addRange(range);
     Invalidate();
 }
 
@@ -217,20 +114,6 @@ void GridModel::ClearSelection()
 {
     selection_.clear();
     Invalidate();
-}
-
-CellRange GridModel::selectionBounds() const
-{
-    if (selection_.empty())
-        return {};
-    CellRange bounds = selection_.front();
-    for (const auto& r : selection_) {
-        bounds.minRow = std::min(bounds.minRow, r.minRow);
-        bounds.minCol = std::min(bounds.minCol, r.minCol);
-        bounds.maxRow = std::max(bounds.maxRow, r.maxRow);
-        bounds.maxCol = std::max(bounds.maxCol, r.maxCol);
-    }
-    return bounds;
 }
 
 // --- clipboard text ---------------------------------------------------------------------
@@ -336,17 +219,19 @@ void GridModel::HoverCell(CellId cell)
 {
     if (!isValid(cell.row, cell.col))
         return;
+    // Read before anything is recoloured: the row left behind takes the colour the
+    // new row had.
     const Colour saved = GetItemFgColour(cell.row, cell.col);
-    if (cell.row != hotRow_ && hotRow_ != -1) {
-        if (cell.row != 0)
-            for (int c = fixedCols_; c < GetColumnCount(); ++c)
-                SetItemFgColour(cell.row, c, kHoverColour);
-        if (hotRow_ < GetRowCount())
-            for (int c = fixedCols_; c < GetColumnCount(); ++c)
-                SetItemFgColour(hotRow_, c, saved);
-        Invalidate();
-    }
-    hotRow_ = cell.row;
+    const GridSelection::HoverChange change = selection_.hover(cell.row);
+    if (!change.changed)
+        return;
+    if (change.lit >= 0)
+        for (int c = fixedCols_; c < GetColumnCount(); ++c)
+            SetItemFgColour(change.lit, c, kHoverColour);
+    if (change.restored < GetRowCount())
+        for (int c = fixedCols_; c < GetColumnCount(); ++c)
+            SetItemFgColour(change.restored, c, saved);
+    Invalidate();
 }
 
 } // namespace lv::ui::grid
