@@ -50,9 +50,9 @@ void* allocateLarge(std::size_t bytes)
 {
     if (bytes < kMappedFrom)
         return ::operator new(bytes);
-    // Small pages on purpose: huge ones would need far fewer faults, but on virtual
-    // machines that hand free memory back to their host, a fresh huge page now and
-    // then takes a hundred times as long to come back.
+    // Small pages on purpose: huge ones fault less but come back slowly now and then
+    // on machines whose host takes back free memory (the loader's design note, in
+    // ui/grid/GridLoader.cpp, has the measurements).
     void* block = ::mmap(nullptr, mappedSize(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
         throw std::bad_alloc();

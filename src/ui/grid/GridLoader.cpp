@@ -1,31 +1,39 @@
 // The loader: a book of a million contacts into rows in a few times the time `cat`
 // takes to read it. All its machinery (threads, vector scans, page tricks) is here.
 //
-// Design, with the measurements behind it (a 1,000,000-contact book of 112 MiB, warm in
-// the page cache, on the 2-core virtual machine the project is built on; each figure
-// the median of interleaved runs, taken when the other core was idle):
+// Design, and the measurements behind it: a book of 1,000,000 contacts (112 MiB) warm
+// in the page cache, on the project's 2-core virtual machine, run at real-time
+// priority so that other work on the machine does not come between; medians of 15
+// runs taken in turns.
 //
-// - A copy, not a mapping. Mapping the file (MAP_POPULATE) takes @MAP@ ms where
-//   copying it into fresh memory takes @COPY@ ms on one thread, but a mapped book
-//   changes under the user when another program rewrites book.ctk in place (a backup
-//   copied over it), or ends the program with SIGBUS when the file is cut short. The
-//   copy is what the load pays most for: fresh memory, page by page.
-// - Two halves side by side. Copying into fresh memory and indexing are both bound
-//   by one core's pace, so a file of kSplitFrom or more is read as two halves, split
-//   just after a line feed near the middle, each read and indexed by its own thread:
-//   the whole load takes @TWO@ ms instead of @ONE@ ms on one thread. Below kSplitFrom
-//   the second thread costs more than it saves (@SMALL@). The second half's rows go
-//   into an array of their own that joins the grid's at the end, copied and numbered
-//   by both threads once there are kHalvedFrom rows (@JOIN@). Each half's state
-//   lies on cache lines of its own, or the two threads pass them back and forth.
-// - Small pieces. Each piece is indexed right after it is read, while it is still
-//   in the cache: kPiece of 256 KiB fits the cache; @PIECE@.
+// - A copy, not a mapping. Mapping the file (MAP_POPULATE) takes 4 ms where copying
+//   it into fresh memory takes 57 ms on one thread, but a mapped book changes under
+//   the user when another program rewrites book.ctk in place (a backup copied over
+//   it), and ends the program with SIGBUS when the file is cut short. Fresh memory is
+//   most of what the load costs: the kernel finds and clears it page by page.
+// - Two halves side by side. Copying and indexing are each bound by one core's pace,
+//   so a file is read as two halves, split just after a line feed near the middle,
+//   each read and indexed by a thread of its own: the load takes 62 ms instead of 90
+//   on one thread. kSplitFrom is where the second thread starts to pay: a 1.2 MB
+//   book loads in 0.94 ms on one thread and 1.02 ms on two, a 2.3 MB one in 1.7 and
+//   1.5 ms, a 9.4 MB one in 7.1 and 4.7 ms. The second half's rows go into an array
+//   of their own that joins the grid's at the end, copied and numbered by both
+//   threads from kHalvedFrom rows on; that saves about a millisecond (63.1 against
+//   62.0 ms at a million rows, 4.6 against 4.4 ms at 80,000; nothing at 20,000).
+//   Each half's state lies on cache lines of its own, so the two threads do not pass
+//   the same line back and forth at every row.
+// - Pieces. Each piece is indexed right after it is read, while it is still in the
+//   cache. The piece size hardly matters here (64 KiB to 4 MiB: 62 to 66 ms);
+//   kPiece is 256 KiB, small enough for any second-level cache.
 // - Pages made present a piece at a time (MADV_POPULATE_WRITE) just before they are
-//   filled, rather than faulted one by one: @NOPREFAULT@ ms without, @TWO@ ms with.
-// - Small pages. Huge pages (MADV_HUGEPAGE) need far fewer faults (median @HUGE@ ms),
-//   but on this machine, whose host takes back free memory, a fresh huge page now
-//   and then takes a hundred times as long to come back: the slowest of those loads
-//   took @HUGEMAX@ ms. Small pages are a little slower and steady.
+//   filled, rather than faulted one by one: 62 ms against 66 ms.
+// - Small pages. Huge pages (MADV_HUGEPAGE) need far fewer faults and the median
+//   load drops to 51 ms, but this machine's host takes back free memory and a fresh
+//   huge page now and then takes long to come back: the slowest of those loads took
+//   228 ms, against 80 ms with small pages. Steady wins over a median.
+// - Rows are reserved once for the whole file from the line length of the first
+//   64 KiB, plus 5%: over random 64 KiB windows of the benchmark book that estimate
+//   lies within 0.95 and 1.04 of the real count, so the row array is rarely moved.
 // - One pass over 64-byte blocks finds the line feeds and counts each line's commas
 //   by bit counts of the blocks' masks (LineScanner.h); where the processor has
 //   32-byte vectors and a population-count instruction, the same loop is built for
@@ -69,11 +77,11 @@ std::unique_ptr<char[], FileBufferDeleter> allocateBuffer(std::size_t capacity)
     return {static_cast<char*>(allocateLarge(capacity)), FileBufferDeleter{capacity}};
 }
 
-// Below this much, a second thread costs more than it saves.
-constexpr std::size_t kSplitFrom = std::size_t{4} << 20;
+// Below this much, a second thread costs more than it saves (see above).
+constexpr std::size_t kSplitFrom = std::size_t{2} << 20;
 // Second-half rows from which they are joined to the first half's by two threads.
 constexpr std::size_t kHalvedFrom = 32768;
-// Pieces small enough to stay in the cache until they are looked at.
+// Pieces small enough to stay in the cache until they are looked at (see above).
 constexpr std::size_t kPiece = std::size_t{256} << 10;
 
 // Returns where the second half of a file of size bytes starts: just after the first
