@@ -461,6 +461,17 @@ const CellAttributes* CellStore::attributes(int row, int col) const
     return static_cast<std::size_t>(col) < e.attrs.size() ? e.attrs[static_cast<std::size_t>(col)].get() : nullptr;
 }
 
+bool CellStore::rowHasAttributes(int row) const
+{
+    const Row& r = rows_[static_cast<std::size_t>(row)];
+    if (!r.extra)
+        return false;
+    for (const auto& attrs : extras_[r.extra - 1]->attrs)
+        if (attrs)
+            return true;
+    return false;
+}
+
 CellAttributes& CellStore::attributesFor(int row, int col)
 {
     RowExtra& e = extraFor(row);

@@ -106,9 +106,15 @@ public:
     void setData(int row, int col, std::int32_t data);
     std::int32_t data(int row, int col) const;
 
+    // Returns how many leading rows of a column may carry an image; the rows after
+    // them have none.
+    int imageRows(int col) const { return static_cast<int>(cols_[static_cast<std::size_t>(col)].image.size()); }
+
     // --- attributes ----------------------------------------------------------------------
     // Returns a cell's own attributes, or null when it has none.
     const CellAttributes* attributes(int row, int col) const;
+    // Returns true when some cell of a row has attributes of its own.
+    bool rowHasAttributes(int row) const;
     // Changes a cell's attributes through change(CellAttributes&); attributes left at
     // their defaults are given back.
     template <typename Change>

@@ -331,6 +331,11 @@ private:
     int afterLoad(int first, int added, const LineLayout& lines);
     int lineHeight(int row, int col) const;
     void recomputeDefaultSize(CGridDefaultCell& cell);
+    // Sizes each of cols to its widest cell of the rows style names.
+    void fitColumns(const std::vector<int>& cols, AutoSize style);
+    // Raises widest[i] to the widest data cell of cols[i], summing widths from the
+    // measurer's tables; false, with nothing measured, when it has no tables.
+    bool sumDataRows(const std::vector<int>& cols, std::vector<int>& widest);
     void markCellModified(int row, int col);
     void layoutChanged();
 

@@ -46,21 +46,6 @@ TextSize GridModel::cellExtent(int row, int col) const
     return size;
 }
 
-bool GridModel::AutoSizeColumn(int col, AutoSize style)
-{
-    if (col < 0 || col >= GetColumnCount())
-        return false;
-    const bool titles = static_cast<int>(style) & static_cast<int>(AutoSize::TitleCells);
-    const bool data = static_cast<int>(style) & static_cast<int>(AutoSize::DataCells);
-    int width = 0;
-    const int from = titles ? 0 : fixedRows_;
-    const int to = data ? GetRowCount() : fixedRows_;
-    for (int r = from; r < to; ++r)
-        width = std::max(width, cellExtent(r, col).width);
-    layout_.setColumnWidth(col, width);
-    return true;
-}
-
 bool GridModel::AutoSizeRow(int row)
 {
     if (row < 0 || row >= GetRowCount())
@@ -69,14 +54,6 @@ bool GridModel::AutoSizeRow(int row)
     for (int c = 0; c < GetColumnCount(); ++c)
         height = std::max(height, cellExtent(row, c).height);
     return SetRowHeight(row, height);
-}
-
-void GridModel::FitColumnsToText(AutoSize style)
-{
-    for (int c = 0; c < GetColumnCount(); ++c)
-        if (GetColumnWidth(c) > 0)
-            AutoSizeColumn(c, style);
-    layoutChanged();
 }
 
 // --- focus and selection ---------------------------------------------------------------

@@ -115,12 +115,20 @@ struct TextSize {
     int height = 0;
 };
 
+class CharWidths;
+
 // Measures text in a font; the widget supplies real font metrics, tests a fixed-width fake.
+// Call it from one thread: measuring fills the tables of character widths.
 class TextMeasurer {
 public:
     virtual ~TextMeasurer() = default;
     // Returns the extent of a single line of GBK text drawn in font.
     virtual TextSize measure(std::string_view gbk, const FontDesc& font) const = 0;
+    // Returns the character widths that measure sums for texts in font, so that many
+    // texts can be measured without a call each (texts the table cannot sum still need
+    // measure); null when this measurer keeps none for the font. Several threads may
+    // read the table at once while nobody calls measure.
+    virtual const CharWidths* charWidths(const FontDesc& /*font*/) const { return nullptr; }
 };
 
 } // namespace lv::ui::grid

@@ -1,0 +1,71 @@
+#pragma once
+// Widths of GBK texts summed from a table of character advances, so that a column of
+// a million cells is fitted without shaping each text.
+//
+// A text's width is the sum of its characters' advances when its characters do not
+// change each other's shape. Three cases need care:
+// - kerning: a Latin font moves letters of some pairs closer ("AV" is 0.7 px narrower
+//   than "A" plus "V" in DejaVu Sans at 12 px), so an ASCII character's advance is
+//   kept for each character that can come before it;
+// - characters that do not simply add up (combining marks, control characters,
+//   letters of scripts that kern or join, four-byte GB18030 sequences, a lone lead
+//   byte): their entry says so, and a text holding one is measured whole by the caller;
+// - characters not met yet: their entry says so until the font measures them.
+// Advances are kept in 1/64 pixel, the unit font engines add them up in, so the sums
+// are exact.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace lv::ui::grid {
+
+class CharWidths {
+public:
+    static constexpr int kUnit = 64;
+    // Table entries that are not advances.
+    static constexpr std::int32_t kUnknown = -1; // not measured yet
+    static constexpr std::int32_t kShaped = -2;  // a text holding it must be measured whole
+
+    // Measures what the table does not know yet, in the font the table belongs to.
+    class Source {
+    public:
+        virtual ~Source() = default;
+        // Returns the advance of ASCII byte b right after ASCII byte prev (0: after the
+        // start of the text or after a two-byte character), or kShaped.
+        virtual std::int32_t asciiAdvance(unsigned char prev, unsigned char b) = 0;
+        // Returns the advance of the two-byte character lead, trail, or kShaped.
+        virtual std::int32_t codeAdvance(unsigned char lead, unsigned char trail) = 0;
+    };
+
+    CharWidths();
+
+    // Returns the width of a GBK text in 1/64 pixel, or kUnknown when the table lacks
+    // one of its characters, or kShaped when it must be measured whole. Only reads the
+    // table, so several threads may sum at once while nobody fills it.
+    std::int64_t sum(std::string_view gbk) const;
+
+    // Returns what sum returns once the entries the text needs have been filled from
+    // source: its width, or kShaped.
+    std::int64_t fill(std::string_view gbk, Source& source);
+
+    // Returns a width in 1/64 pixel as whole pixels, rounded up: the painter elides a
+    // text on its exact advance, so a column fitted to a width rounded down would cut
+    // its widest text ("12" advances 13.2 pixels).
+    static int pixels(std::int64_t units) { return static_cast<int>((units + kUnit - 1) / kUnit); }
+
+private:
+    // Visits the table entries a text reads, in order: ascii(prev, b) for each ASCII
+    // byte, code(lead, trail) for each two-byte character; stops at a negative entry
+    // and returns it, or returns the sum.
+    template <typename Ascii, typename Code>
+    static std::int64_t walk(std::string_view gbk, Ascii ascii, Code code);
+
+    static std::size_t asciiSlot(unsigned char prev, unsigned char b) { return std::size_t{prev} << 7 | b; }
+    static std::size_t codeSlot(unsigned char lead, unsigned char trail) { return std::size_t{lead} << 8 | trail; }
+
+    std::vector<std::int32_t> ascii_; // 128 × 128, by the byte before and the byte
+    std::vector<std::int32_t> codes_; // 256 × 256, by lead and trail byte
+};
+
+} // namespace lv::ui::grid
