@@ -4,11 +4,20 @@
 
 #include <sodium.h>
 
+#include <cstdio>
+
 namespace lv::settings {
 
 namespace {
 
 constexpr std::string_view kHashPrefix = "$argon2id$";
+// The cost of every hash this program writes. A stored hash is only ever checked with
+// these: its own figures come from a file anyone can edit, and "t=4294967295" would
+// take hours, "m=4194304" four gigabytes.
+constexpr unsigned long long kOpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+constexpr std::size_t kMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+// Argon2 1.3, the only version the library writes, appears in the text as "v=19".
+constexpr int kArgonVersion = 0x13;
 
 bool sodiumReady()
 {
@@ -53,9 +62,7 @@ std::optional<std::string> hashPassword(std::string_view typed)
     if (!sodiumReady())
         return std::nullopt;
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, typed.data(), typed.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != 0)
+    if (crypto_pwhash_str(hash, typed.data(), typed.size(), kOpsLimit, kMemLimit) != 0)
         return std::nullopt;
     return std::string(hash);
 }
@@ -67,11 +74,28 @@ bool isPasswordHash(std::string_view stored)
     return stored.size() > kMaxPasswordBytes && stored.substr(0, kHashPrefix.size()) == kHashPrefix;
 }
 
+namespace {
+
+// Returns whether a stored hash was made with the settings this program writes.
+bool hasOurHashSettings(const std::string& stored)
+{
+    // The library's own check compares time and memory but not the lanes, so the whole
+    // head of the text is compared as well: "$argon2id$v=19$m=65536,t=2,p=1$".
+    char head[64];
+    std::snprintf(head, sizeof head, "$argon2id$v=%d$m=%zu,t=%llu,p=1$", kArgonVersion,
+                  kMemLimit / 1024, kOpsLimit);
+    return stored.size() < crypto_pwhash_STRBYTES && stored.rfind(head, 0) == 0
+        && crypto_pwhash_str_needs_rehash(stored.c_str(), kOpsLimit, kMemLimit) == 0;
+}
+
+} // namespace
+
 bool checkPassword(const std::string& stored, std::string_view typed)
 {
     if (!isPasswordHash(stored))
         return stored == typed;
-    return sodiumReady() && crypto_pwhash_str_verify(stored.c_str(), typed.data(), typed.size()) == 0;
+    return sodiumReady() && hasOurHashSettings(stored)
+        && crypto_pwhash_str_verify(stored.c_str(), typed.data(), typed.size()) == 0;
 }
 
 PasswordCheck checkStoredPassword(CRegistryStore& store, std::string_view typed)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sodium.h>
+
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -77,6 +79,51 @@ TEST(PasswordHashTest, ClearTextValuesCompareByteWiseWithCase)
         EXPECT_EQ(settings::checkPassword(c.stored, c.typed), c.matches) << toUtf8(c.stored) << " / " << toUtf8(c.typed);
 }
 
+// Returns the hash of password made with other costs than the program's own.
+std::string hashWithCosts(const std::string& password, unsigned long long ops, std::size_t mem)
+{
+    char hash[crypto_pwhash_STRBYTES];
+    EXPECT_EQ(sodium_init() >= 0, true);
+    EXPECT_EQ(crypto_pwhash_str(hash, password.data(), password.size(), ops, mem), 0);
+    return hash;
+}
+
+// Returns the hash text with its head "$argon2id$v=19$m=65536,t=2,p=1$" replaced.
+std::string withHead(const std::string& hash, const std::string& head)
+{
+    const auto salt = hash.find('$', hash.find("p="));
+    return head + hash.substr(salt + 1);
+}
+
+TEST(PasswordHashTest, HashesWithOtherCostsAreRefusedWithoutBeingRun)
+{
+    const auto ours = settings::hashPassword("Secret7");
+    ASSERT_TRUE(ours);
+    ASSERT_TRUE(settings::checkPassword(*ours, "Secret7"));
+    // Right password, genuine hash, but costs the program never writes: refused as a
+    // wrong password would be, since honouring them lets the file set the login's cost.
+    const std::string cheaper = hashWithCosts("Secret7", crypto_pwhash_OPSLIMIT_MIN, 8 * 1024);
+    ASSERT_EQ(crypto_pwhash_str_verify(cheaper.c_str(), "Secret7", 7), 0);
+    EXPECT_FALSE(settings::checkPassword(cheaper, "Secret7"));
+
+    struct Case {
+        std::string head;
+        const char* why;
+    } cases[] = {
+        {"$argon2id$v=19$m=65536,t=4294967295,p=1$", "hours of hashing"},
+        {"$argon2id$v=19$m=4194304,t=2,p=1$", "four gigabytes of memory"},
+        {"$argon2id$v=19$m=65536,t=2,p=255$", "lanes the library does not compare"},
+        {"$argon2id$v=16$m=65536,t=2,p=1$", "an older version"},
+        {"$argon2id$v=19$m=065536,t=2,p=1$", "a number written otherwise"},
+        {"$argon2id$v=19$t=2,m=65536,p=1$", "fields out of order"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_FALSE(settings::checkPassword(withHead(*ours, c.head), "Secret7"));
+    }
+    EXPECT_FALSE(settings::checkPassword(*ours + std::string(200, 'A'), "Secret7")) << "longer than any hash";
+}
+
 TEST(PasswordHashTest, CutsTypedTextToFifteenBytesOnCharacterBounds)
 {
     const std::string gb18030Four = "\x81\x30\x81\x30"; // one character outside GBK
@@ -129,6 +176,17 @@ TEST_F(PasswordStoreTest, ClearTextPasswordIsHashedOnlyAfterASuccessfulCheck)
     EXPECT_EQ(settings::checkStoredPassword(store, gbk("旧Pass")), settings::PasswordCheck::Accepted);
     EXPECT_EQ(settings::checkStoredPassword(store, gbk("旧pass")), settings::PasswordCheck::Refused);
     EXPECT_EQ(stored(), upgraded);
+}
+
+TEST_F(PasswordStoreTest, AStoredHashWithExtremeCostsIsAnOrdinaryRefusal)
+{
+    const auto ours = settings::hashPassword("Secret7");
+    ASSERT_TRUE(ours);
+    const std::string extreme = withHead(*ours, "$argon2id$v=19$m=4194304,t=4294967295,p=1$");
+    putStored(extreme);
+    settings::CRegistryStore store(path_);
+    EXPECT_EQ(settings::checkStoredPassword(store, "Secret7"), settings::PasswordCheck::Refused);
+    EXPECT_EQ(stored(), extreme);
 }
 
 TEST_F(PasswordStoreTest, NoPasswordIsNeverUpgraded)
