@@ -1,6 +1,9 @@
 #pragma once
 // Whole-file reading, atomic replacement, and the texts of file errors.
 
+#include "base/AtomicFile.h"
+#include "base/FileResult.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <functional>
@@ -10,8 +13,6 @@
 #include <utility>
 
 namespace lv {
-
-class Prompt;
 
 // Returns bytes of fresh memory; large blocks get a mapping of their own, given back
 // to the system as soon as they are freed. Free with releaseLarge and the same size.
@@ -57,19 +58,6 @@ struct FileBuffer {
     std::string_view view() const { return {bytes.get(), size}; }
 };
 
-// The outcome of a file operation: ok, or the errno (or FileRefusal) that stopped it.
-struct FileResult {
-    int error = 0;
-    bool afterOpen = false; // the file was opened and failed later (read, write, close)
-    bool ok() const { return error == 0; }
-};
-
-// Failures of our own, beside the errno values (all positive) a FileResult carries.
-enum FileRefusal : int {
-    kNotARegularFile = -1, // a pipe, a device, a socket: it may never end
-    kFileTooLarge = -2,    // past the most we read (kMaxReadBytes)
-};
-
 // The most bytes a file may hold to be read: far above any real book, and low enough
 // that a line's length and a row's place fit in 32 bits.
 inline constexpr std::size_t kMaxReadBytes = (std::size_t{4} << 30) - 1;
@@ -99,38 +87,6 @@ private:
 // Returns the errno on failure, or a refusal: not a regular file, or more than limit
 // bytes (or grown past it).
 [[nodiscard]] FileResult readWholeFile(const std::string& path, FileBuffer& out, std::size_t limit = kMaxReadBytes);
-
-// Writes a file by way of a temporary file beside it that replaces the target only
-// once everything is written and flushed, so a failed save leaves the old file whole.
-class AtomicFile {
-public:
-    explicit AtomicFile(std::string path);
-    ~AtomicFile();
-    AtomicFile(const AtomicFile&) = delete;
-    AtomicFile& operator=(const AtomicFile&) = delete;
-
-    // Creates the temporary file. Returns the errno on failure.
-    [[nodiscard]] FileResult open();
-    // Appends bytes; errors are remembered and reported by commit().
-    void write(std::string_view bytes);
-    void put(char c);
-    // Flushes, syncs and renames the temporary file over the target.
-    [[nodiscard]] FileResult commit();
-
-private:
-    void discard();
-
-    std::string path_;
-    std::string tempPath_;
-    std::FILE* file_ = nullptr;
-    int error_ = 0;
-};
-
-// Returns the text (GBK) shown for a file error, naming the file by its path.
-std::string fileErrorMessage(const std::string& path, int error);
-
-// Shows the standard file-error message for path through prompt.
-void reportFileError(Prompt& prompt, const std::string& path, int error);
 
 // Returns dir joined with a file name by the platform's separator.
 std::string joinPath(const std::string& dir, std::string_view name);

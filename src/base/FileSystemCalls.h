@@ -1,0 +1,32 @@
+#pragma once
+// The system calls through which a file is replaced. Tests put their own in place to
+// make one step fail (a short write, a failed sync, a rename refused) without needing
+// a broken disk; the program always runs with the system's own.
+
+#include <cstddef>
+
+#include <sys/types.h>
+
+namespace lv {
+
+class FileSystemCalls {
+public:
+    virtual ~FileSystemCalls() = default;
+    // Creates and opens a file named after pattern, whose last six "X" it replaces.
+    virtual int createUnique(char* pattern);
+    // Opens a folder for reading, to sync it.
+    virtual int openFolder(const char* path);
+    virtual ssize_t write(int fd, const void* bytes, std::size_t count);
+    virtual int fsync(int fd);
+    virtual int close(int fd);
+    virtual int rename(const char* from, const char* to);
+};
+
+// Returns the calls in use.
+FileSystemCalls& fileSystemCalls();
+
+// Puts calls in place of the current ones and returns those; nullptr restores the
+// system's own.
+FileSystemCalls* replaceFileSystemCalls(FileSystemCalls* calls);
+
+} // namespace lv

@@ -1,0 +1,188 @@
+#include "base/AtomicFile.h"
+#include "support/FaultyFileCalls.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace lv {
+namespace {
+
+using test::FaultyFileCalls;
+using test::FileStep;
+
+std::set<std::string> namesIn(const test::TempDir& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Replaces path with bytes; returns the first failure.
+FileResult replace(const std::string& path, const std::string& bytes)
+{
+    AtomicFile file(path);
+    if (const FileResult opened = file.open(); !opened.ok())
+        return opened;
+    file.write(bytes);
+    return file.commit();
+}
+
+// Runs body in a child process and returns its exit code (-1 when it did not exit).
+int inChild(const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(AtomicFileTest, SyncsTheFolderAfterTheRename)
+{
+    test::TempDir dir;
+    FaultyFileCalls calls;
+    ASSERT_TRUE(replace(dir.file("book.ctk"), "a,b\r\n").ok());
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"create", "write", "sync file", "close", "rename",
+                                                   "open folder " + dir.path(), "sync folder", "close"}));
+    EXPECT_EQ(dir.read("book.ctk"), "a,b\r\n");
+}
+
+TEST(AtomicFileTest, AFailedStepLeavesThePreviousFileWholeAndTheNextSaveWorks)
+{
+    const std::string small = "new,contents\r\n";
+    const std::string big(3 << 20, 'n'); // more than the buffer: written before the commit
+    struct Case {
+        const char* why;
+        FileStep step;
+        int error;
+        const std::string& bytes;
+    } cases[] = {
+        {"the temporary file cannot be made", FileStep::Open, EMFILE, small},
+        {"a write while the bytes come", FileStep::Write, EIO, big},
+        {"the flush at the commit", FileStep::Write, ENOSPC, small},
+        {"a short write, then a full disk", FileStep::ShortWrite, ENOSPC, big},
+        {"the sync of the file", FileStep::Sync, EIO, small},
+        {"the rename", FileStep::Rename, EXDEV, small},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        test::TempDir dir;
+        const std::string old = "old,contents\r\n";
+        const std::string path = dir.write("book.ctk", old);
+        FaultyFileCalls calls(c.step, c.error);
+        {
+            AtomicFile file(path);
+            const FileResult opened = file.open();
+            if (c.step == FileStep::Open) {
+                EXPECT_EQ(opened.error, c.error);
+                EXPECT_FALSE(opened.afterOpen);
+            } else {
+                ASSERT_TRUE(opened.ok());
+                file.write(c.bytes);
+                const FileResult committed = file.commit();
+                EXPECT_EQ(committed.error, c.error);
+                EXPECT_TRUE(committed.afterOpen);
+            }
+        }
+        EXPECT_EQ(dir.read("book.ctk"), old);
+        EXPECT_EQ(namesIn(dir), std::set<std::string>{"book.ctk"});
+
+        calls.heal();
+        ASSERT_TRUE(replace(path, c.bytes).ok());
+        EXPECT_EQ(dir.read("book.ctk"), c.bytes);
+        EXPECT_EQ(namesIn(dir), std::set<std::string>{"book.ctk"});
+    }
+}
+
+TEST(AtomicFileTest, AFolderThatCannotBeSyncedFailsTheSave)
+{
+    // The new file is in place, but a power cut may still undo the rename: the caller
+    // must not count the book as saved.
+    for (const FileStep step : {FileStep::FolderOpen, FileStep::FolderSync}) {
+        test::TempDir dir;
+        const std::string path = dir.write("book.ctk", "old\r\n");
+        FaultyFileCalls calls(step, EIO);
+        EXPECT_EQ(replace(path, "new\r\n").error, EIO);
+        EXPECT_EQ(namesIn(dir), std::set<std::string>{"book.ctk"});
+    }
+}
+
+TEST(AtomicFileTest, PartialWritesAreCarriedOnUntilEverythingIsWritten)
+{
+    // A write may take fewer bytes than asked without any error; the rest must follow.
+    class Trickle : public FaultyFileCalls {
+        ssize_t write(int fd, const void* bytes, std::size_t count) override
+        {
+            return FaultyFileCalls::write(fd, bytes, std::min<std::size_t>(count, 4093));
+        }
+    } calls;
+    test::TempDir dir;
+    std::string bytes;
+    for (int i = 0; bytes.size() < (3u << 20); ++i)
+        bytes += std::to_string(i) + ",";
+    const std::string path = dir.file("book.ctk");
+    AtomicFile file(path);
+    ASSERT_TRUE(file.open().ok());
+    file.write(bytes.substr(0, 100));
+    for (char c : bytes.substr(100, 2000))
+        file.put(c);
+    file.write(bytes.substr(2100));
+    ASSERT_TRUE(file.commit().ok());
+    EXPECT_EQ(dir.read("book.ctk"), bytes);
+}
+
+TEST(AtomicFileTest, AReadOnlyFolderRefusesTheSaveAndKeepsTheFile)
+{
+    test::TempDir dir;
+    const std::string path = dir.write("book.ctk", "old\r\n");
+    ::chmod(path.c_str(), 0644);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    // The superuser writes anywhere: the save runs in a child that is an ordinary user.
+    const int error = inChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return 100;
+        return replace(path, "new\r\n").error;
+    });
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(error, EACCES);
+    EXPECT_EQ(dir.read("book.ctk"), "old\r\n");
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{"book.ctk"});
+}
+
+TEST(AtomicFileTest, AFullFileSystemRefusesTheSaveAndKeepsTheFile)
+{
+    test::TempDir dir;
+    const std::string old(10000, 'o');
+    const std::string path = dir.write("book.ctk", old);
+    // A file-size limit stops the writes part-way, as a full disk would; the child
+    // takes the limit so that nothing else of the tests runs under it.
+    const int error = inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+            return 100;
+        return replace(path, std::string(3 << 20, 'n')).error;
+    });
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(dir.read("book.ctk"), old);
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{"book.ctk"});
+    ASSERT_TRUE(replace(path, "new\r\n").ok());
+    EXPECT_EQ(dir.read("book.ctk"), "new\r\n");
+}
+
+} // namespace
+} // namespace lv
