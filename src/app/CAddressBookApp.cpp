@@ -5,6 +5,7 @@
 #include "app/CHelpWindow.h"
 #include "app/CRecordDlg.h"
 #include "app/CSplashWnd.h"
+#include "app/StartupCleanup.h"
 #include "base/FileIo.h"
 #include "platform/QtPrompt.h"
 #include "settings/CLoginDlg.h"
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <QIcon>
+
+#include <ctime>
 
 namespace lv::app {
 
@@ -27,6 +30,8 @@ void endProgramWithWindow(CAddressBookDlg& window)
 
 int CAddressBookApp::run()
 {
+    std::timespec started{};
+    std::timespec_get(&started, TIME_UTC);
     QApplication::setApplicationName(QStringLiteral("Lorvane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/lorvane.svg")));
     ui::installFontSubstitutes();
@@ -34,6 +39,7 @@ int CAddressBookApp::run()
     platform::QtPrompt prompt;
     const std::string programDir = executableDirectory();
     const std::string registryFile = settings::defaultRegistryPath();
+    removeInterruptedSaves(programDir, registryFile, started);
 
     settings::CRegistryStore store(registryFile);
     bool loginStoreFailed = false;

@@ -199,7 +199,7 @@ bool ContactBook::SaveBook(const std::string& path)
 
 bool ContactBook::startupLoad()
 {
-    const bool loaded = LoadBook(dataPath("book.ctk"));
+    const bool loaded = LoadBook(dataPath(kBookFileName));
     RefreshNameIcons();
     // An empty book file leaves no row either; the next add needs the placeholder.
     if (placeholder_ || dataRowCount() == 0) {
@@ -248,7 +248,7 @@ void ContactBook::SaveCommand()
 {
     if (!modified_)
         return;
-    if (SaveBook(dataPath("book.ctk"))) {
+    if (SaveBook(dataPath(kBookFileName))) {
         prompt_.message(gbk("保存成功！"), notice(), PromptIcon::Information);
         SetSaved();
     }
@@ -261,7 +261,7 @@ bool ContactBook::ExitDialogue()
         return prompt_.ask(confirm, notice(), PromptIcon::Question);
     if (!prompt_.ask(gbk("你已经对通讯录进行更改!!\n需要保存更改吗？"), notice(), PromptIcon::Question))
         return prompt_.ask(confirm, notice(), PromptIcon::Question);
-    if (SaveBook(dataPath("book.ctk"))) {
+    if (SaveBook(dataPath(kBookFileName))) {
         SetSaved();
         return prompt_.ask(gbk("保存成功!\n") + confirm, notice(), PromptIcon::Question);
     }

@@ -17,6 +17,10 @@ class Prompt;
 
 namespace lv::book {
 
+// The files of the program directory that the program replaces.
+inline constexpr std::string_view kBookFileName = "book.ctk";
+inline constexpr std::string_view kFrequentFileName = "usual.ctk";
+
 // Columns of the contact table.
 enum Column : int {
     kColNumber = 0,

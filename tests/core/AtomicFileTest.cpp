@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -182,6 +184,55 @@ TEST(AtomicFileTest, AFullFileSystemRefusesTheSaveAndKeepsTheFile)
     EXPECT_EQ(namesIn(dir), std::set<std::string>{"book.ctk"});
     ASSERT_TRUE(replace(path, "new\r\n").ok());
     EXPECT_EQ(dir.read("book.ctk"), "new\r\n");
+}
+
+// Gives a file of dir the modification time when, seconds from now.
+void touch(const test::TempDir& dir, const std::string& name, std::time_t when)
+{
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.file(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
+}
+
+TEST(AtomicFileTest, LeftoversOfOurOwnOlderThanTheStartAreRemoved)
+{
+    test::TempDir dir;
+    const std::time_t now = std::time(nullptr);
+    const std::timespec started{now, 0};
+    struct Case {
+        const char* name;
+        std::time_t changed;
+        bool removed;
+        const char* why;
+    } cases[] = {
+        {"book.ctk.tmp-a8Zq3x", now - 3600, true, "a save killed an hour ago"},
+        {"book.ctk.tmp-000000", now - 1, true, "digits are as likely as letters"},
+        {"book.ctk.tmp-Bq7p2K", now + 1, false, "a save running now in another copy"},
+        {"book.ctk.tmp-abcde", now - 3600, false, "five letters: not made by us"},
+        {"book.ctk.tmp-abcdefg", now - 3600, false, "seven letters: not made by us"},
+        {"book.ctk.tmp-ab.def", now - 3600, false, "not only letters and digits"},
+        {"book.ctk.bak", now - 3600, false, "the user's own file"},
+        {"usual.ctk.tmp-a8Zq3x", now - 3600, false, "another target's, left to its own call"},
+        {"xbook.ctk.tmp-a8Zq3x", now - 3600, false, "a longer name"},
+    };
+    for (const auto& c : cases) {
+        dir.write(c.name, "x");
+        touch(dir, c.name, c.changed);
+    }
+    // A folder or a link with our name is nothing our saves make.
+    std::filesystem::create_directory(dir.file("book.ctk.tmp-Folder"));
+    touch(dir, "book.ctk.tmp-Folder", now - 3600);
+    ASSERT_EQ(::symlink("book.ctk.bak", dir.file("book.ctk.tmp-LinkIt").c_str()), 0);
+    touch(dir, "book.ctk.tmp-LinkIt", now - 3600);
+
+    EXPECT_EQ(removeLeftoverTemporaries(dir.file("book.ctk"), started), 2);
+    const std::set<std::string> left = namesIn(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(left.count(c.name), c.removed ? 0u : 1u) << c.name;
+    }
+    EXPECT_EQ(left.count("book.ctk.tmp-Folder"), 1u);
+    EXPECT_EQ(left.count("book.ctk.tmp-LinkIt"), 1u);
+    EXPECT_EQ(removeLeftoverTemporaries(dir.file("none/book.ctk"), started), 0);
 }
 
 } // namespace
