@@ -186,6 +186,82 @@ TEST(AtomicFileTest, AFullFileSystemRefusesTheSaveAndKeepsTheFile)
     EXPECT_EQ(dir.read("book.ctk"), "new\r\n");
 }
 
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+bool isLink(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+TEST(AtomicFileTest, SavingThroughALinkReplacesItsTargetInTheTargetsFolder)
+{
+    // Books kept in a synced folder are reached through a link beside the program.
+    class TemporaryNames : public FaultyFileCalls {
+    public:
+        std::vector<std::string> made;
+        int createUnique(char* pattern) override
+        {
+            const int fd = FaultyFileCalls::createUnique(pattern);
+            made.push_back(pattern);
+            return fd;
+        }
+    };
+    struct Case {
+        const char* why;
+        std::vector<std::pair<std::string, std::string>> links; // link, what it holds
+        bool targetExists;
+    } cases[] = {
+        {"one relative link", {{"program/book.ctk", "../synced/book.ctk"}}, true},
+        {"a chain: absolute, then relative",
+         {{"program/book.ctk", "@/other/link.ctk"}, {"other/link.ctk", "../synced/book.ctk"}}, true},
+        {"a link to a book not made yet", {{"program/book.ctk", "../synced/book.ctk"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        test::TempDir dir;
+        for (const char* folder : {"program", "other", "synced"})
+            std::filesystem::create_directory(dir.file(folder));
+        for (const auto& [link, held] : c.links) {
+            const std::string target = held.front() == '@' ? dir.path() + held.substr(1) : held;
+            ASSERT_EQ(::symlink(target.c_str(), dir.file(link).c_str()), 0);
+        }
+        if (c.targetExists) {
+            dir.write("synced/book.ctk", "old\r\n");
+            ::chmod(dir.file("synced/book.ctk").c_str(), 0640);
+        }
+        TemporaryNames calls;
+        ASSERT_TRUE(replace(dir.file("program/book.ctk"), "new\r\n").ok());
+        for (const auto& [link, held] : c.links)
+            EXPECT_TRUE(isLink(dir.file(link))) << link;
+        EXPECT_EQ(dir.read("synced/book.ctk"), "new\r\n");
+        EXPECT_EQ(dir.read("program/book.ctk"), "new\r\n");
+        ASSERT_EQ(calls.made.size(), 1u);
+        EXPECT_EQ(std::filesystem::canonical(std::filesystem::path(calls.made[0]).parent_path()),
+                  std::filesystem::canonical(dir.file("synced")))
+            << calls.made[0];
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.file("synced/book.ctk").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.targetExists ? 0640u : 0666u & ~currentUmask());
+    }
+}
+
+TEST(AtomicFileTest, ALoopOfLinksIsRefusedAndLeftAsItIs)
+{
+    test::TempDir dir;
+    ASSERT_EQ(::symlink("b.ctk", dir.file("book.ctk").c_str()), 0);
+    ASSERT_EQ(::symlink("book.ctk", dir.file("b.ctk").c_str()), 0);
+    EXPECT_EQ(replace(dir.file("book.ctk"), "new\r\n").error, ELOOP);
+    EXPECT_TRUE(isLink(dir.file("book.ctk")));
+    EXPECT_TRUE(isLink(dir.file("b.ctk")));
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"b.ctk", "book.ctk"}));
+}
+
 // Gives a file of dir the modification time when, seconds from now.
 void touch(const test::TempDir& dir, const std::string& name, std::time_t when)
 {
