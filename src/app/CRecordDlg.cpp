@@ -83,6 +83,7 @@ CRecordDlg::CRecordDlg(book::ContactBook& book, RecordEditing& editing, ContactA
             g.SetCellText(k, 1, v[static_cast<std::size_t>(k)]);
     }
     g.options().editable = mode_ != RecordMode::View;
+    g.options().editKeysMoveOn = true;
     if (mode_ != RecordMode::View) {
         g.SetCellClass(kRowGroup, 1, ui::grid::CellClass::Combo);
         std::vector<std::string> options;
@@ -140,6 +141,11 @@ CRecordDlg::CRecordDlg(book::ContactBook& book, RecordEditing& editing, ContactA
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // From the last field the keyboard goes on to the buttons that end the dialog.
+    setTabOrder(grid_, ok);
+    setTabOrder(ok, cancel);
+    setTabOrder(cancel, again);
+
     connect(ok, &QPushButton::clicked, this, &CRecordDlg::onOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(again, &QPushButton::clicked, this, &CRecordDlg::onAddAgain);
@@ -159,6 +165,24 @@ CRecordDlg::CRecordDlg(book::ContactBook& book, RecordEditing& editing, ContactA
             [this] { actions_.StartQQ(settings::defaultRegistryPath()); });
     connect(findChild<QPushButton*>("remarkButton"), &QPushButton::clicked, this, &CRecordDlg::onRemark);
     connect(grid_, &ui::grid::CGridCtrl::doubleClicked, this, &CRecordDlg::onValueDoubleClicked);
+}
+
+void CRecordDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (shownOnce_ || mode_ == RecordMode::View)
+        return;
+    shownOnce_ = true;
+    startAtFirstField();
+}
+
+void CRecordDlg::startAtFirstField()
+{
+    grid_->setFocus(Qt::OtherFocusReason);
+    grid_->MoveFocusTo(0, 1);
+    // A new contact starts with its first field open for typing.
+    if (mode_ == RecordMode::Add)
+        grid_->EditCell(0, 1);
 }
 
 QPushButton* CRecordDlg::sideButton(const QString& icon, const QString& tip, const char* name)
@@ -206,6 +230,7 @@ void CRecordDlg::onAddAgain()
     for (int k = 0; k < 12; ++k)
         grid_->model().SetCellText(k, 1, "");
     grid_->viewport()->update();
+    startAtFirstField();
 }
 
 void CRecordDlg::onDial(int valueRow)
@@ -226,7 +251,8 @@ void CRecordDlg::onRemark()
         return;
     const std::string name(book_.cell(book_.currentRecord(), book::kColName));
     CRemarkDlg dlg(remark, name, static_cast<int>(mode_), this);
-    if (dlg.exec() == QDialog::Accepted && mode_ != RecordMode::View) {
+    // An untouched remark keeps its bytes, even those the edit could not show.
+    if (dlg.exec() == QDialog::Accepted && mode_ != RecordMode::View && dlg.changed()) {
         grid_->model().SetCellText(kRowRemark, 1, dlg.text());
         grid_->viewport()->update();
     }

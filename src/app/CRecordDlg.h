@@ -39,7 +39,11 @@ public:
     // Called with a help topic when the dial dialog asks for help.
     static void setHelpHandler(std::function<void(int)> handler);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void startAtFirstField();
     void onOk();
     void onAddAgain();
     void onDial(int valueRow);
@@ -56,6 +60,7 @@ private:
     ui::grid::CGridCtrl* grid_ = nullptr;
     std::string mailAtOpen_;
     std::string homePageAtOpen_;
+    bool shownOnce_ = false;
 };
 
 // Runs the record dialog and applies its values on OK (modify writes the row, add adds

@@ -19,7 +19,8 @@ CRemarkDlg::CRemarkDlg(const std::string& remark, const std::string& contactName
     setWindowTitle(mode == 0 ? QStringLiteral("查看") + name + QStringLiteral("的备注信息")
                              : QStringLiteral("输入") + name + QStringLiteral("的备注信息"));
 
-    edit_ = new QPlainTextEdit(ui::gbkToQString(remark), this);
+    opened_ = ui::gbkToQString(remark);
+    edit_ = new QPlainTextEdit(opened_, this);
     edit_->setObjectName("remark");
     edit_->setReadOnly(mode == 0);
     auto* ok = new QPushButton(QIcon(QStringLiteral(":/app/b-ok.svg")), QStringLiteral("确定"), this);
@@ -44,5 +45,7 @@ CRemarkDlg::CRemarkDlg(const std::string& remark, const std::string& contactName
 }
 
 std::string CRemarkDlg::text() const { return ui::qStringToGbk(edit_->toPlainText()); }
+
+bool CRemarkDlg::changed() const { return edit_->toPlainText() != opened_; }
 
 } // namespace lv::app

@@ -17,9 +17,12 @@ public:
 
     // Returns the edited text (GBK) as it stands.
     std::string text() const;
+    // Returns whether the text differs from the remark it opened with.
+    bool changed() const;
 
 private:
     QPlainTextEdit* edit_ = nullptr;
+    QString opened_;
 };
 
 } // namespace lv::app

@@ -318,6 +318,44 @@ TEST_F(GridCtrlTest, WhatEndsAnEditDecidesTheTextTheFocusAndTheModifiedMarks)
     EXPECT_FALSE(m.GetModified());
 }
 
+TEST_F(GridCtrlTest, AnEditorOpenedAndLeftStoresNothingSoBytesThatDoNotDecodeSurvive)
+{
+    ui::grid::GridModel& m = grid->model();
+    struct Case {
+        std::string bytes;
+        Qt::Key ending;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"5", Qt::Key_Return, "the code page's euro byte"},
+        {"aÿ" "b", Qt::Key_Return, "a byte that is never a lead byte"},
+        {"À", Qt::Key_Tab, "a lead byte cut off at the end"},
+        {"x y", Qt::Key_Down, "a lead byte before a blank"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        m.SetCellText(1, 3, c.bytes);
+        m.SetItemState(1, 3, 0);
+        m.SetModified(false);
+        grid->setFocus();
+        grid->MoveFocusTo(1, 3);
+        QTest::keyClick(grid, Qt::Key_Return);
+        ASSERT_NE(lineEditor(), nullptr);
+        QTest::keyClick(lineEditor(), c.ending);
+        EXPECT_EQ(grid->inPlaceEditor(), nullptr);
+        EXPECT_EQ(m.GetCellText(1, 3), c.bytes);
+        EXPECT_FALSE(m.GetModified());
+    }
+    // Typed text still goes in, with the euro sign as its single byte.
+    m.SetCellText(1, 3, "5");
+    grid->MoveFocusTo(1, 3);
+    QTest::keyClick(grid, Qt::Key_Return);
+    typeText(lineEditor(), QString(QChar(0x20AC)));
+    QTest::keyClick(lineEditor(), Qt::Key_Return);
+    EXPECT_EQ(m.GetCellText(1, 3), "5\x80");
+    EXPECT_TRUE(m.GetModified());
+}
+
 TEST_F(GridCtrlTest, EditorWidensWithItsTextUpToTheViewportEdge)
 {
     grid->MoveFocusTo(1, 2);

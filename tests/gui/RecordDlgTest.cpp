@@ -7,7 +7,9 @@
 #include "ui/grid/CGridCtrl.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,10 @@ struct RecordDlgTest : ::testing::Test {
             auto* dlg = qobject_cast<CRecordDlg*>(QApplication::activeModalWidget());
             ASSERT_NE(dlg, nullptr);
             body(*dlg);
+            // A body stopped by a failed assertion leaves the dialog up; close it so
+            // the test reports instead of waiting for ever.
+            if (dlg->isVisible())
+                dlg->done(-1);
         });
         return runRecordDialog(book, editing, actions, mode, row, nullptr);
     }
@@ -60,6 +66,35 @@ struct RecordDlgTest : ::testing::Test {
         dlg.grid()->model().SetCellText(row, 1, gbk(utf8));
     }
     static void click(CRecordDlg& dlg, const char* name) { dlg.findChild<QPushButton*>(name)->click(); }
+    // Types into whatever has the keyboard focus, as the user would.
+    static void type(const QString& text)
+    {
+        for (const QChar c : text) {
+            QWidget* target = QApplication::focusWidget();
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(target, c.toLatin1());
+            } else { // a character no key of the test keyboard has
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(target, &press);
+            }
+        }
+    }
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    static bool activate(CRecordDlg& dlg)
+    {
+        dlg.activateWindow();
+        return QTest::qWaitForWindowActive(&dlg);
+    }
+    static std::string focusedField(CRecordDlg& dlg)
+    {
+        const auto cell = dlg.grid()->model().GetFocusCell();
+        QWidget* editor = dlg.grid()->inPlaceEditor();
+        const bool typing = editor && QApplication::focusWidget() == editor;
+        return std::to_string(cell.row) + (typing ? " editing" : " idle");
+    }
 };
 
 TEST_F(RecordDlgTest, ModesSetTitleButtonsAndEditability)
@@ -103,6 +138,77 @@ TEST_F(RecordDlgTest, AddAgainThreeTimesThenCancel)
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_EQ(names(), "甲 乙 丙 丁 戊 ");
     EXPECT_TRUE(book.isModified());
+}
+
+TEST_F(RecordDlgTest, TabAndEnterEndTheEditAndTypingGoesOnInTheNextField)
+{
+    grid.SetFocusCell(1, 1);
+    const auto p = editing.BeginEdit(RecordMode::Add);
+    const int result = run(RecordMode::Add, *p, [](CRecordDlg& dlg) {
+        ASSERT_TRUE(activate(dlg));
+        EXPECT_EQ(focusedField(dlg), "0 editing");
+        type(QStringLiteral("测试"));
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focusedField(dlg), "1 editing");
+        type("123");
+        press(Qt::Key_Return);
+        EXPECT_EQ(focusedField(dlg), "2 editing");
+        type("456");
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(focusedField(dlg), "1 editing");
+        type("789"); // the field opens selected, so this replaces 123
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget() == dlg.grid(), false) << "the first field hands the focus back";
+        const RecordValues v = dlg.values();
+        EXPECT_EQ(toUtf8(v[0]), "测试");
+        EXPECT_EQ(toUtf8(v[1]), "789");
+        EXPECT_EQ(toUtf8(v[2]), "456");
+        click(dlg, "ok");
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(names(), "甲 测试 乙 ");
+}
+
+TEST_F(RecordDlgTest, AfterTheLastFieldTheKeyboardGoesToOkAndAddAgainStartsOver)
+{
+    grid.SetFocusCell(1, 1);
+    run(RecordMode::Add, 1, [](CRecordDlg& dlg) {
+        ASSERT_TRUE(activate(dlg));
+        for (int k = 0; k < 12; ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_EQ(focusedField(dlg), std::to_string(k) + " editing");
+            press(Qt::Key_Tab);
+        }
+        EXPECT_EQ(QApplication::focusWidget(), dlg.findChild<QPushButton*>("ok"));
+        dlg.grid()->model().SetCellText(0, 1, gbk("丙"));
+        click(dlg, "addAgain");
+        EXPECT_EQ(focusedField(dlg), "0 editing");
+        click(dlg, "cancel");
+    });
+    EXPECT_EQ(names(), "甲 乙 丙 ");
+}
+
+TEST_F(RecordDlgTest, FieldsPassedThroughUntouchedKeepTheirBytes)
+{
+    const std::string address = "A\xFF" "B\xC0";  // bytes that do not decode
+    const std::string remark = gbk("付") + "5\x80"; // the code page's euro byte
+    grid.SetCellText(2, book::kColAddress, address);
+    grid.SetCellText(2, book::kColRemark, remark);
+    grid.SetFocusCell(2, 1);
+    const int result = run(RecordMode::Modify, 2, [](CRecordDlg& dlg) {
+        ASSERT_TRUE(activate(dlg));
+        EXPECT_EQ(focusedField(dlg), "0 idle");
+        press(Qt::Key_Return);
+        for (int k = 0; k < 12; ++k)
+            press(Qt::Key_Tab);
+        QTimer::singleShot(0, [] { QApplication::activeModalWidget()->findChild<QPushButton*>("ok")->click(); });
+        click(dlg, "remarkButton");
+        click(dlg, "ok");
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(grid.GetCellText(2, book::kColAddress), address);
+    EXPECT_EQ(grid.GetCellText(2, book::kColRemark), remark);
 }
 
 TEST_F(RecordDlgTest, CommaKeepsTheDialogOpenUntilRemoved)

@@ -177,6 +177,7 @@ private:
     // in-place editing (CGridCtrlEdit.cpp)
     bool startEdit(CellId cell, const EditStart& start);
     void editEnded(const QString& text, int key, bool keep, bool moveFocusAfter);
+    bool moveOnAfterEdit(int key);
 
     QtTextMeasurer measurer_;
     GridModel model_;
@@ -201,6 +202,7 @@ private:
 
     QPointer<QWidget> editor_;
     CellId editCell_;
+    QString editOpenText_;
 
     mutable std::map<FontKey, QFont> fonts_;
 };

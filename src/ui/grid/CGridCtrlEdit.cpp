@@ -60,6 +60,7 @@ bool CGridCtrl::startEdit(CellId cell, const EditStart& start)
     }
     editor_ = editor;
     editCell_ = cell;
+    editOpenText_ = text;
     editor->show();
     editor->setFocus(Qt::OtherFocusReason);
     viewport()->update(rect);
@@ -81,16 +82,38 @@ void CGridCtrl::editEnded(const QString& text, int key, bool keep, bool moveFocu
         editor->hide();
         editor->deleteLater();
     }
-    if (keep && model_.isValid(cell.row, cell.col)) {
+    // An edit that leaves the text as it opened stores nothing: bytes that do not
+    // decode came up as U+FFFD and would not go back as they were.
+    const bool changed = text != editOpenText_;
+    editOpenText_.clear();
+    if (keep && changed && model_.isValid(cell.row, cell.col)) {
         const std::string bytes = qStringToGbk(text);
         if (bytes != model_.cellText(cell.row, cell.col))
             model_.SetCellText(cell.row, cell.col, bytes);
     }
     viewport()->update();
     emit endEdit(cell.row, cell.col, key);
+    if (keep && model_.options().editKeysMoveOn && moveOnAfterEdit(key))
+        return;
     if (moveFocusAfter)
         if (const std::optional<CellId> to = cellAfterKey(key, Qt::NoModifier))
             moveFocus(*to, false);
+}
+
+bool CGridCtrl::moveOnAfterEdit(int key)
+{
+    if (key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    const int step = key == Qt::Key_Backtab ? Qt::Key_Backtab : Qt::Key_Tab;
+    const std::optional<CellId> to = cellAfterKey(step, Qt::NoModifier);
+    if (!to) {
+        focusNextPrevChild(step == Qt::Key_Tab);
+        return true;
+    }
+    // Opened as Tab opens it, with its text selected, so typing replaces it.
+    moveFocus(*to, false);
+    startEdit(*to, {Qt::Key_Tab, {}, false});
+    return true;
 }
 
 } // namespace lv::ui::grid

@@ -63,6 +63,9 @@ struct GridOptions {
     bool fixedColSelection = true;
     bool sortOnClick = false;
     bool handleTabKey = true;
+    // Tab, Shift+Tab and Enter that end an edit go on to open the next (previous)
+    // cell, as in a form; past the last one the keyboard focus leaves the grid.
+    bool editKeysMoveOn = false;
     bool doubleBuffer = true;
     bool titleTips = true;
     bool printAsOnScreen = false;
