@@ -110,7 +110,7 @@ int saveCommand(const std::string& path, const std::string& out, int reps)
         return 1;
     for (int i = 0; i < reps; ++i) {
         const Stopwatch watch;
-        if (!table.book.SaveBook(out)) {
+        if (!table.book.SaveBook(out).ok()) {
             std::fprintf(stderr, "cannot save %s\n", out.c_str());
             return 1;
         }

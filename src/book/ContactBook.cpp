@@ -38,6 +38,11 @@ bool isMemberFolded(std::string_view groupCell, std::string_view trimmedName)
     return text::equalsNoCase(text::trimBlanks(groupCell), trimmedName);
 }
 
+std::string saveFailedMessage(const std::string& path, int error)
+{
+    return "Unable to save grid list\n" + quotedPath(path) + gbk("：") + systemReason(error);
+}
+
 std::string savedText() { return gbk("  通讯录已保存，请浏览"); }
 std::string modifiedText() { return gbk("  通讯录已修改，请保存"); }
 std::string totalText(int n) { return gbk(" 总共") + text::fromInt(n) + gbk("条记录"); }
@@ -148,12 +153,12 @@ bool ContactBook::LoadBook(const std::string& path)
     return true;
 }
 
-bool ContactBook::SaveBook(const std::string& path)
+FileResult ContactBook::SaveBook(const std::string& path)
 {
     AtomicFile file(path);
     if (const FileResult opened = file.open(); !opened.ok()) {
         reportFileError(prompt_, path, opened.error);
-        return false;
+        return opened;
     }
     constexpr int kFields = kColumnCount - 1;
     // A row still as it was loaded, with its thirteen fields and a CR LF ending, is
@@ -190,11 +195,10 @@ bool ContactBook::SaveBook(const std::string& path)
         file.write("\r\n");
     }
     flush();
-    if (!file.commit().ok()) {
-        prompt_.message("Unable to save grid list", "Lorvane", PromptIcon::None);
-        return false;
-    }
-    return true;
+    const FileResult committed = file.commit();
+    if (!committed.ok())
+        prompt_.message(saveFailedMessage(path, committed.error), "Lorvane", PromptIcon::None);
+    return committed;
 }
 
 bool ContactBook::startupLoad()
@@ -244,14 +248,16 @@ void ContactBook::setRecordCountText(std::string text)
 
 // --- commands --------------------------------------------------------------------------------
 
-void ContactBook::SaveCommand()
+FileResult ContactBook::SaveCommand()
 {
     if (!modified_)
-        return;
-    if (SaveBook(dataPath(kBookFileName))) {
+        return {};
+    const FileResult saved = SaveBook(dataPath(kBookFileName));
+    if (saved.ok()) {
         prompt_.message(gbk("保存成功！"), notice(), PromptIcon::Information);
         SetSaved();
     }
+    return saved;
 }
 
 bool ContactBook::ExitDialogue()
@@ -261,7 +267,7 @@ bool ContactBook::ExitDialogue()
         return prompt_.ask(confirm, notice(), PromptIcon::Question);
     if (!prompt_.ask(gbk("你已经对通讯录进行更改!!\n需要保存更改吗？"), notice(), PromptIcon::Question))
         return prompt_.ask(confirm, notice(), PromptIcon::Question);
-    if (SaveBook(dataPath(kBookFileName))) {
+    if (SaveBook(dataPath(kBookFileName)).ok()) {
         SetSaved();
         return prompt_.ask(gbk("保存成功!\n") + confirm, notice(), PromptIcon::Question);
     }

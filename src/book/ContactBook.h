@@ -4,6 +4,7 @@
 // the group box, and the save and exit dialogues. The window shows what this holds;
 // every rule about the data lives here so it can be checked without a display.
 
+#include "base/FileResult.h"
 #include "ui/grid/GridModel.h"
 
 #include <functional>
@@ -59,6 +60,10 @@ bool isMemberExact(std::string_view groupCell, std::string_view name);
 // Returns true when the blank-trimmed cell equals name ignoring ASCII case (filters).
 bool isMemberFolded(std::string_view groupCell, std::string_view trimmedName);
 
+// Returns the message of a save that failed after the file was opened: the fixed text,
+// then on its own line the file and the system's reason.
+std::string saveFailedMessage(const std::string& path, int error);
+
 // Status texts.
 std::string savedText();                // "  通讯录已保存，请浏览"
 std::string modifiedText();             // "  通讯录已修改，请保存"
@@ -105,8 +110,9 @@ public:
     // --- the book file --------------------------------------------------------------
     // Appends one data row per record of the file; false when it cannot be opened.
     bool LoadBook(const std::string& path);
-    // Writes every data row to path, replacing it atomically; false on any failure.
-    bool SaveBook(const std::string& path);
+    // Writes every data row to path, replacing it atomically. A failure is shown
+    // through the prompt and returned with its cause; path is then as it was.
+    [[nodiscard]] FileResult SaveBook(const std::string& path);
     // Loads book.ctk at start: the rows, their icons, and the placeholder row when the
     // book could not be opened. Returns whether the book was read.
     bool startupLoad();
@@ -131,8 +137,9 @@ public:
     std::function<void()> onStatusChanged;
 
     // --- commands ---------------------------------------------------------------------
-    // Saves book.ctk when modified, with the success message.
-    void SaveCommand();
+    // Saves book.ctk when modified, with the success message; returns the outcome
+    // (ok when there was nothing to save).
+    FileResult SaveCommand();
     // Runs the exit dialogue; returns true when the window should close.
     [[nodiscard]] bool ExitDialogue();
 

@@ -70,7 +70,6 @@ public:
     void message(const std::string& text, const std::string&, PromptIcon) override
     {
         err_ << toUtf8(text) << '\n';
-        ++shown_;
     }
     bool ask(const std::string& text, const std::string&, PromptIcon) override
     {
@@ -84,11 +83,8 @@ public:
     {
         return ShellResult::Failed;
     }
-    int shown() const { return shown_; }
-
 private:
     std::ostream& err_;
-    int shown_ = 0;
 };
 
 struct Options {
@@ -141,7 +137,7 @@ int runBackup(const Options& o, std::ostream& out, std::ostream& err)
     if (!loaded.loaded)
         return kShown;
     const std::string file = o.args.empty() ? exchange::todaysBackupFileName() : o.args.front();
-    if (!loaded.book.SaveBook(file))
+    if (!loaded.book.SaveBook(file).ok())
         return kShown;
     std::error_code ec;
     const auto absolute = std::filesystem::absolute(file, ec);
@@ -220,7 +216,6 @@ int runList(const Options& o, std::ostream& out, std::ostream& err)
         book.setGroupSelection(found);
     }
 
-    const int shownBefore = loaded.prompt.shown();
     switch (filter) {
     case Filter::None:
         if (group)
@@ -230,7 +225,9 @@ int runList(const Options& o, std::ostream& out, std::ostream& err)
         finder.IndexFilter(indexItem, value);
         break;
     case Filter::Search:
-        finder.KeywordSearch(value);
+        // No row found, or nothing to look for: the search said so.
+        if (!finder.KeywordSearch(value))
+            return kShown;
         break;
     case Filter::Letter:
         finder.FilterByLetter(value[0]);
@@ -244,8 +241,6 @@ int runList(const Options& o, std::ostream& out, std::ostream& err)
         break;
     }
     }
-    if (loaded.prompt.shown() > shownBefore)
-        return kShown;
 
     std::string_view fields[book::kColumnCount - 1];
     const int n = book.dataRowCount();

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <sys/wait.h>
 
 namespace lv {
@@ -32,10 +33,11 @@ struct CliTest : ::testing::Test {
                                   "Group Icon Index=0|3|5|2\r\n"));
     }
 
-    // Runs the companion with arguments quoted for the shell.
-    CliRun run(const std::vector<std::string>& args) const
+    // Runs the companion with arguments quoted for the shell, after a launcher
+    // command when one is given.
+    CliRun run(const std::vector<std::string>& args, const std::string& launcher = {}) const
     {
-        std::string command = std::string("cd '") + dir.path() + "' && '" LORVANE_CLI "'";
+        std::string command = std::string("cd '") + dir.path() + "' && " + launcher + " '" LORVANE_CLI "'";
         for (const auto& a : args)
             command += " '" + a + "'";
         command += " 2>'" + dir.file("stderr") + "'";
@@ -134,6 +136,18 @@ TEST_F(CliTest, BackupWritesTheBookAndPrintsThePath)
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("通讯录备份文件("), std::string::npos);
     EXPECT_NE(r.out.find("日).bak"), std::string::npos);
+}
+
+TEST_F(CliTest, AFailedBackupSaysWhyAndEndsWithOne)
+{
+    // A file-size limit below the book's size (149 bytes) and above the message's, which
+    // goes to a file too: the disk seems full. The ignored signal lets the write fail
+    // instead of ending the process.
+    const CliRun r = run({"--dir", dir.path(), "backup", "copy.bak"}, "trap '' XFSZ; prlimit --fsize=100");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Unable to save grid list\n“copy.bak”：文件超出了允许的大小\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("copy.bak")));
 }
 
 TEST_F(CliTest, HelpForEachCommand)

@@ -54,7 +54,7 @@ TEST_F(ContactBookTest, BookWrittenReadAndWrittenAgainIsByteIdentical)
                                  std::string("\x81\x30\xFF,bad bytes stay,,,,,,,,,,,\r\n");
     startWith(original);
     grid.SetRowHeight(2, 0); // hidden rows are written too
-    ASSERT_TRUE(book.SaveBook(dir.file("copy.ctk")));
+    ASSERT_TRUE(book.SaveBook(dir.file("copy.ctk")).ok());
     EXPECT_EQ(dir.read("copy.ctk"), original);
 
     ui::grid::GridModel again(0, 0, 0, 0, &measurer);
@@ -62,7 +62,7 @@ TEST_F(ContactBookTest, BookWrittenReadAndWrittenAgainIsByteIdentical)
     second.Shape();
     ASSERT_TRUE(second.LoadBook(dir.file("copy.ctk")));
     second.grid().SetCellText(1, kColRemark, gbk("改过"));
-    ASSERT_TRUE(second.SaveBook(dir.file("edited.ctk")));
+    ASSERT_TRUE(second.SaveBook(dir.file("edited.ctk")).ok());
     EXPECT_EQ(dir.read("edited.ctk"),
               line("张三,13900001111,010-1234,某公司,,北京,100000,a@b.cn,123,www.x.cn,改过,朋友,") +
                   original.substr(original.find(gbk("李四"))));
@@ -80,7 +80,7 @@ TEST_F(ContactBookTest, LoadBookSplitsRecordsAsWritten)
     EXPECT_EQ(grid.GetCellText(4, 2), "13912345678");
     for (int c = 3; c <= 13; ++c)
         EXPECT_EQ(grid.GetCellText(4, c), "") << c;
-    ASSERT_TRUE(book.SaveBook(dir.file("out.ctk")));
+    ASSERT_TRUE(book.SaveBook(dir.file("out.ctk")).ok());
     EXPECT_EQ(dir.read("out.ctk"), gbk("甲,1,,,,,,,,,,,\r\n") + "a,b,c,d,e,f,g,h,i,j,k,l,m\r\n" + ",,,,,,,,,,,,\r\n" +
                                        gbk("王五,13912345678,,,,,,,,,,,\r\n"));
 }
@@ -112,7 +112,7 @@ TEST_F(ContactBookTest, LinesAcrossTheReadPiecesStayWhole)
     EXPECT_EQ(grid.GetCellText(30001, 2), huge);
     EXPECT_EQ(grid.GetCellText(30002, 1), "last");
     EXPECT_EQ(grid.GetCellText(30002, 0), "30002");
-    ASSERT_TRUE(book.SaveBook(dir.file("again.ctk")));
+    ASSERT_TRUE(book.SaveBook(dir.file("again.ctk")).ok());
     EXPECT_EQ(dir.read("again.ctk"), bytes + "\r\n");
 }
 
@@ -291,7 +291,9 @@ TEST_F(ContactBookTest, FailedSaveKeepsThePreviousFileAndTheBookModified)
     setrlimit(RLIMIT_FSIZE, &old);
 
     EXPECT_FALSE(closes);
-    EXPECT_EQ(prompt.texts(), (std::vector<std::string>{"你已经对通讯录进行更改!!\n需要保存更改吗？", "Unable to save grid list",
+    EXPECT_EQ(prompt.texts(), (std::vector<std::string>{"你已经对通讯录进行更改!!\n需要保存更改吗？",
+                                                        "Unable to save grid list\n“" + dir.file("book.ctk") +
+                                                            "”：文件超出了允许的大小",
                                                         "保存失败!\n你确定退出Lorvane吗？"}));
     EXPECT_EQ(dir.read("book.ctk"), before);
     EXPECT_TRUE(book.isModified());
@@ -302,7 +304,7 @@ TEST_F(ContactBookTest, FailedSaveKeepsThePreviousFileAndTheBookModified)
 TEST_F(ContactBookTest, SaveIntoMissingDirectoryShowsTheFileError)
 {
     startWith(line("a,,,,,,,,,,,,"));
-    EXPECT_FALSE(book.SaveBook(dir.file("no/such/dir/book.ctk")));
+    EXPECT_FALSE(book.SaveBook(dir.file("no/such/dir/book.ctk")).ok());
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_NE(prompt.shown[0].text.find("找不到文件"), std::string::npos);
 }

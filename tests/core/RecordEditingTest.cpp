@@ -61,7 +61,7 @@ TEST_F(RecordEditingTest, DeletingTheLastContactLeavesTheNumberedPlaceholder)
     EXPECT_EQ(toUtf8(book.recordCountText()), " 总共0条记录");
     EXPECT_TRUE(book.isModified());
     EXPECT_EQ(grid.GetFocusCell().row, -1);
-    ASSERT_TRUE(book.SaveBook(dir.file("out.ctk")));
+    ASSERT_TRUE(book.SaveBook(dir.file("out.ctk")).ok());
     EXPECT_EQ(dir.read("out.ctk"), ",,,,,,,,,,,,\r\n");
 }
 

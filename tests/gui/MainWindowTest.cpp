@@ -6,6 +6,7 @@
 #include "book/Settings.h"
 #include "platform/QtPrompt.h"
 #include "support/FakePrompt.h"
+#include "support/FaultyFileCalls.h"
 #include "support/TempDir.h"
 #include "ui/BCMenu.h"
 #include "ui/CBalloonTip.h"
@@ -672,6 +673,31 @@ TEST_F(MainWindowTest, SaveCommandAndRecordCommands)
     EXPECT_EQ(prompt.shown[0].text, "“导入”功能尚未提供。");
     EXPECT_EQ(prompt.shown[0].title, "提醒");
     EXPECT_EQ(prompt.shown[0].icon, PromptIcon::Information);
+}
+
+TEST_F(MainWindowTest, AFailedSaveSaysWhyAndTheWindowStaysModified)
+{
+    writeSampleBook();
+    const std::string before = dir.read("book.ctk");
+    open();
+    grid().model().SetFocusCell(5, 1);
+    prompt.answers = {true};
+    child<QAction>("tool32783")->trigger(); // 删 除
+    prompt.shown.clear();
+    {
+        test::FaultyFileCalls calls(test::FileStep::Write, ENOSPC);
+        child<QAction>("tool32774")->trigger(); // 保 存
+    }
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"Unable to save grid list\n“" + dir.file("book.ctk") + "”：磁盘空间不足"});
+    EXPECT_EQ(pane(0), QStringLiteral("  通讯录已修改，请保存"));
+    EXPECT_TRUE(window->book().isModified());
+    EXPECT_EQ(dir.read("book.ctk"), before);
+
+    child<QAction>("tool32774")->trigger();
+    EXPECT_EQ(messages().back(), "保存成功！");
+    EXPECT_EQ(pane(0), QStringLiteral("  通讯录已保存，请浏览"));
+    EXPECT_EQ(toUtf8(dir.read("book.ctk")).find("赵六"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, ClickShowsWhetherTheRowHasAPhoto)

@@ -43,9 +43,11 @@ public:
         std::ofstream(file(name), std::ios::binary | std::ios::app) << bytes;
     }
     // Returns the bytes of a file of this directory.
-    std::string read(const std::string& name) const
+    std::string read(const std::string& name) const { return contents(file(name)); }
+    // Returns the bytes of the file at path.
+    static std::string contents(const std::string& path)
     {
-        std::ifstream in(file(name), std::ios::binary);
+        std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
