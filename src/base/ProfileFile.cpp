@@ -33,6 +33,7 @@ struct Line {
     std::string text; // without its line end
     LineKind kind = LineKind::Other;
     std::string name;            // trimmed section name or key
+    std::size_t afterEquals = 0; // entry lines: first byte after '='
     std::size_t valueBegin = 0;  // entry lines: first byte after '=' and its blanks
     bool inWantedSection = false;
 };
@@ -62,6 +63,7 @@ Line parseLine(std::string_view text)
         return line;
     line.kind = LineKind::Entry;
     line.name = std::string(key);
+    line.afterEquals = eq + 1;
     std::size_t v = eq + 1;
     while (v < text.size() && isBlank(text[v]))
         ++v;
@@ -233,8 +235,11 @@ bool ProfileFile::writeEntries(std::string_view section, const std::vector<Profi
         const std::string_view key = trimBlankTab(e.key);
         const std::size_t found = findEntry(lines, key);
         if (found != npos) {
+            // The blanks after '=' stay unless the value brings its own: kept
+            // before " x", they would add one more blank at every save of " x".
             Line& line = lines[found];
-            line.text.replace(line.valueBegin, npos, e.value);
+            const bool ownBlanks = !e.value.empty() && isBlank(e.value.front());
+            line.text.replace(ownBlanks ? line.afterEquals : line.valueBegin, npos, e.value);
             continue;
         }
         // A new key joins the last non-blank line of the first such section, so the

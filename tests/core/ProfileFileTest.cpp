@@ -144,6 +144,30 @@ TEST_F(ProfileFileTest, ReplacesAValueAndKeepsEveryOtherLine)
     EXPECT_EQ(file.readInt("other", "PosX", 0), 1);
 }
 
+TEST_F(ProfileFileTest, SavingTheSameValueAgainChangesNoByte)
+{
+    // The value's own leading blanks replace the padding after '=' instead of
+    // joining it, or each save of " x" would add one more blank.
+    struct Case {
+        const char* value;
+        const char* line;
+    } const cases[] = {
+        {" \x0e*", "A = \x0e*"},
+        {"\t v", "A =\t v"},
+        {"v", "A =  v"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        put("[ctk]\r\nA =  old\r\n");
+        const ProfileFile file(path_);
+        ASSERT_TRUE(file.writeString("ctk", "A", c.value));
+        const std::string once = bytes();
+        EXPECT_EQ(once, "[ctk]\r\n" + std::string(c.line) + "\r\n");
+        ASSERT_TRUE(file.writeString("ctk", "A", c.value));
+        EXPECT_EQ(bytes(), once);
+    }
+}
+
 TEST_F(ProfileFileTest, AddsKeysAndSectionsWhereTheyBelong)
 {
     put("[ctk]\r\nPosX=1\r\n\r\n[other]\r\na=b\r\n");
