@@ -53,6 +53,18 @@ std::size_t findSeparator(std::string_view text, char separator)
     return std::string_view::npos;
 }
 
+// Returns text without a last byte that starts a double-byte character with nothing
+// after it: half a character, left where a read buffer or an edit cut one, would take
+// the separator written after it as its trail byte ("\xC5\xF3\xD3" + "|" + "x" reads
+// back as one item "朋\xD3|x").
+std::string_view withoutHalfCharacter(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); i += text::charLength(text, i))
+        if (i + 1 == text.size() && text::isLeadByte(static_cast<unsigned char>(text[i])))
+            return text.substr(0, i);
+    return text;
+}
+
 std::vector<int> toNumbers(const std::vector<std::string>& items)
 {
     std::vector<int> out;
@@ -91,14 +103,14 @@ std::vector<std::string> unpackList(std::string_view text, int count, char separ
     for (int i = 0; i < count - 1; ++i) {
         const std::size_t at = findSeparator(text, separator);
         if (at == std::string_view::npos) {
-            items.emplace_back(text);
+            items.emplace_back(withoutHalfCharacter(text));
             text = {};
         } else {
             items.emplace_back(text.substr(0, at));
             text.remove_prefix(at + 1);
         }
     }
-    items.emplace_back(text);
+    items.emplace_back(withoutHalfCharacter(text));
     return items;
 }
 

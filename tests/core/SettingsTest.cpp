@@ -84,6 +84,30 @@ TEST(SettingsListTest, UnpacksByTheCountNotBySeparators)
     }
 }
 
+TEST(SettingsListTest, HalfCharacterAtTheEndOfTheTextIsDropped)
+{
+    // A text cut inside a character ("姓" then the lead byte of a second one) would
+    // otherwise keep the half, which swallows the separator written after it.
+    struct Case {
+        std::string text;
+        int count;
+        char sep;
+        std::vector<std::string> expected;
+    } const cases[] = {
+        {gbk("姓") + "\xC3", 3, ',', {gbk("姓"), "", ""}},
+        {"a|" + gbk("朋") + "\xD3", 3, '|', {"a", gbk("朋"), ""}},
+        {"a|" + gbk("朋") + "\xD3", 2, '|', {"a", gbk("朋")}},
+        {"a|b\xD3", 1, '|', {"a|b"}},
+        {"\xD3", 1, '|', {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(c.text));
+        const std::vector<std::string> items = unpackList(c.text, c.count, c.sep);
+        EXPECT_EQ(items, c.expected);
+        EXPECT_EQ(unpackList(packList(items, c.sep), c.count, c.sep), items);
+    }
+}
+
 TEST(SettingsListTest, PackedListsUnpackToTheSameItems)
 {
     const std::vector<std::vector<std::string>> lists = {
