@@ -1,5 +1,7 @@
 #include "cli/Cli.h"
 
+#include "cli/CliSupport.h"
+
 #include "app/Finder.h"
 #include "app/Pinyin.h"
 #include "base/FileIo.h"
@@ -18,10 +20,6 @@ namespace lv::cli {
 
 namespace {
 
-constexpr int kOk = 0;
-constexpr int kShown = 1; // the program would have shown a message
-constexpr int kUsage = 2;
-
 const char* const kMainHelp =
     "用法: lorvane-cli [--dir 目录] 命令 [参数]\n"
     "\n"
@@ -32,6 +30,8 @@ const char* const kMainHelp =
     "  list     列出联系人，可按组别、索引、关键字、字母或首字母组合查找\n"
     "  groups   列出组别: 序号、名称、图标号\n"
     "  backup   把通讯录备份到文件\n"
+    "  export   把联系人导出为文本文件、网页、Excel 工作簿或 vCard 文件\n"
+    "  emails   导出所选组别的群发 E-mail 地址\n"
     "\n"
     "  --dir 目录   程序目录（默认为 lorvane-cli 所在的目录）\n"
     "  --help       显示帮助；“lorvane-cli 命令 --help” 显示该命令的帮助\n"
@@ -62,58 +62,6 @@ const char* const kBackupHelp =
     "\n"
     "把通讯录写入备份文件（与 book.ctk 同一格式）并输出它的路径。\n"
     "默认文件名为当前目录中的“通讯录备份文件(年月日).bak”。\n";
-
-// Messages go to stderr as the user would have read them; no question is ever asked.
-class StreamPrompt : public Prompt {
-public:
-    explicit StreamPrompt(std::ostream& err) : err_(err) {}
-    void message(const std::string& text, const std::string&, PromptIcon) override
-    {
-        err_ << toUtf8(text) << '\n';
-    }
-    bool ask(const std::string& text, const std::string&, PromptIcon) override
-    {
-        err_ << toUtf8(text) << '\n';
-        return false;
-    }
-    std::optional<std::string> openFileName(const FileChoice&) override { return std::nullopt; }
-    std::optional<std::string> saveFileName(const FileChoice&) override { return std::nullopt; }
-    ShellResult openUrl(const std::string&) override { return ShellResult::Failed; }
-    ShellResult startProgram(const std::string&, const std::vector<std::string>&) override
-    {
-        return ShellResult::Failed;
-    }
-private:
-    std::ostream& err_;
-};
-
-struct Options {
-    std::string dir;
-    std::string command;
-    std::vector<std::string> args;
-    bool help = false;
-};
-
-int usage(std::ostream& err, const char* help, const std::string& problem)
-{
-    err << "lorvane-cli: " << problem << "\n\n" << help;
-    return kUsage;
-}
-
-// A book loaded the way the main window loads it at start.
-struct LoadedBook {
-    explicit LoadedBook(const std::string& dir, std::ostream& err)
-        : prompt(err), book(grid, prompt, dir)
-    {
-        book.Shape();
-        book.loadGroupsFromSettings();
-        loaded = book.startupLoad();
-    }
-    StreamPrompt prompt;
-    ui::grid::GridModel grid;
-    book::ContactBook book;
-    bool loaded = false;
-};
 
 int runGroups(const Options& o, std::ostream& out, std::ostream& err)
 {
@@ -205,14 +153,9 @@ int runList(const Options& o, std::ostream& out, std::ostream& err)
     app::Finder finder(book);
 
     if (group) {
-        int found = -1;
-        for (std::size_t i = 0; i < book.groupBox().size() && found < 0; ++i)
-            if (book.groupBox()[i].name == *group)
-                found = static_cast<int>(i);
-        if (found < 0) {
-            err << "lorvane-cli: 没有名为“" << toUtf8(*group) << "”的组别\n";
+        const int found = findGroupItem(book, *group, err);
+        if (found < 0)
             return kUsage;
-        }
         book.setGroupSelection(found);
     }
 
@@ -299,6 +242,8 @@ int run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
         {"list", kListHelp, runList},
         {"groups", kGroupsHelp, runGroups},
         {"backup", kBackupHelp, runBackup},
+        {"export", kExportHelp, runExport},
+        {"emails", kEmailsHelp, runEmails},
     };
     if (o.command.empty()) {
         if (o.help) {

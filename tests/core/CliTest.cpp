@@ -150,9 +150,76 @@ TEST_F(CliTest, AFailedBackupSaysWhyAndEndsWithOne)
     EXPECT_FALSE(std::filesystem::exists(dir.file("copy.bak")));
 }
 
+TEST_F(CliTest, ExportWritesTheChosenGroupAndFields)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string file; // UTF-8, CR LF as written
+    };
+    const Case cases[] = {
+        {{"--format", "txt", "--group", "朋友", "--fields", "Email,姓名,组别"},
+         "Email,姓名,组别\r\n,张三,朋友\r\n,陆星梅,朋友\r\n"},
+        {{"--format", "txt", "--group", "所有人", "--fields", "姓名"},
+         "姓名\r\n张三\r\n李小明\r\n陆星梅\r\n张伟\r\nZoe\r\n"},
+        {{"--format", "txt", "--group", "Work", "--fields", ""}, ""},
+        {{"--format", "txt", "--group", "Work"},
+         "姓名,移动电话,住宅电话,工作单位,办公电话,通讯地址,邮编,Email,OICQ,个人主页,备注,组别\r\n"
+         "Zoe,,,,,,,,,,,Work\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--dir", dir.path(), "export", "-o", "out.txt"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun r = run(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, "导出成功！\n");
+        EXPECT_EQ(toUtf8(dir.read("out.txt")), c.file) << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST_F(CliTest, EmailsGoToAFileTrimmedOrToStdoutAsTheyStand)
+{
+    dir.write("book.ctk", gbk("甲,,,,,,, a@x.cn ,,,,朋友,\r\n乙,,,,,,,b@x.cn,,,,朋友,\r\n丙,,,,,,,c@x.cn,,,,同学,\r\n"));
+    CliRun r = run({"--dir", dir.path(), "emails", "--group", "朋友"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, " a@x.cn ,b@x.cn\n");
+
+    r = run({"--dir", dir.path(), "emails", "--group", "朋友", "-o", "mail.txt"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(dir.read("mail.txt"), "a@x.cn,b@x.cn");
+
+    r = run({"--dir", dir.path(), "emails", "--group", "Work"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "") << "an empty list prints nothing, as the clipboard stays untouched";
+}
+
+TEST_F(CliTest, ExportRefusalsAndMistakes)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err; // a piece of stderr
+    };
+    const Case cases[] = {
+        {{"export", "--format", "txt", "-o", "no-such-folder/out.txt"}, 1, "找不到文件"},
+        {{"export", "--format", "pdf", "-o", "x"}, 2, "pdf"},
+        {{"export", "--format", "txt"}, 2, "-o"},
+        {{"export", "--format", "txt", "--fields", "姓名,相片", "-o", "x"}, 2, "相片"},
+        {{"export", "--format", "txt", "--group", "陌生", "-o", "x"}, 2, "陌生"},
+        {{"emails", "--fields", "姓名"}, 2, "--fields"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--dir", dir.path()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun r = run(args);
+        EXPECT_EQ(r.code, c.code) << ::testing::PrintToString(c.args);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
 TEST_F(CliTest, HelpForEachCommand)
 {
-    for (const char* command : {"list", "groups", "backup"}) {
+    for (const char* command : {"list", "groups", "backup", "export", "emails"}) {
         const CliRun r = run({command, "--help"});
         EXPECT_EQ(r.code, 0);
         EXPECT_NE(r.out.find(std::string("lorvane-cli [--dir 目录] ") + command), std::string::npos) << r.out;

@@ -1,0 +1,171 @@
+#include "exchange/Export.h"
+
+#include "base/Gbk.h"
+#include "base/Text.h"
+#include "exchange/ExportSupport.h"
+
+namespace lv::exchange {
+
+// --- selection and results ---------------------------------------------------------------------
+
+ExportSelection fullSelection()
+{
+    ExportSelection s;
+    for (int c = kFirstExportColumn; c <= kLastExportColumn; ++c)
+        s.columns.push_back(c);
+    return s;
+}
+
+int exportColumnByTitle(const book::ContactBook& book, std::string_view title)
+{
+    for (int c = kFirstExportColumn; c <= kLastExportColumn; ++c)
+        if (book.grid().cellText(0, c) == title)
+            return c;
+    return -1;
+}
+
+std::int64_t countSelectedRows(const book::ContactBook& book, const ExportSelection& selection)
+{
+    if (selection.allContacts)
+        return book.dataRowCount();
+    std::int64_t n = 0;
+    for (int r = 1; r <= book.dataRowCount(); ++r)
+        n += rowSelected(book, selection, selection.group, r) ? 1 : 0;
+    return n;
+}
+
+const std::string& exportNoticeTitle()
+{
+    static const std::string title = gbk("提醒");
+    return title;
+}
+
+std::string exportDoneMessage() { return gbk("导出成功！"); }
+
+std::string clipboardDoneMessage() { return gbk("群组Email地址已经成功复制到剪贴板！"); }
+
+ExportResult writtenResult(std::string message, std::int64_t contacts)
+{
+    ExportResult r;
+    r.message = std::move(message);
+    r.title = exportNoticeTitle();
+    r.contacts = contacts;
+    return r;
+}
+
+ExportResult cancelledResult()
+{
+    ExportResult r;
+    r.outcome = ExportOutcome::Cancelled;
+    r.icon = PromptIcon::None;
+    return r;
+}
+
+ExportResult cannotCreateResult(const std::string& path, const FileResult& file)
+{
+    ExportResult r;
+    r.outcome = ExportOutcome::CannotCreate;
+    r.file = file;
+    r.message = fileErrorMessage(path, file.error);
+    r.title = "Lorvane";
+    r.icon = PromptIcon::Warning;
+    return r;
+}
+
+ExportResult writeFailedResult(const std::string& path, const FileResult& file, std::string failure,
+                               std::string title, PromptIcon icon)
+{
+    ExportResult r;
+    r.outcome = ExportOutcome::WriteFailed;
+    r.file = file;
+    r.message = std::move(failure) + "\n" + fileErrorMessage(path, file.error);
+    r.title = std::move(title);
+    r.icon = icon;
+    return r;
+}
+
+// --- text file -------------------------------------------------------------------------------------
+
+ExportResult exportText(const book::ContactBook& book, const ExportSelection& selection, const std::string& path,
+                        const ExportProgress& progress)
+{
+    BufferedOutput out(path);
+    if (const FileResult opened = out.open(); !opened.ok())
+        return cannotCreateResult(path, opened);
+
+    // Each field followed by "," but the last, which ends the line: with no field
+    // ticked no line has anything to end, and the file stays empty.
+    auto writeLine = [&](auto&& fieldOf) {
+        const std::size_t n = selection.columns.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            out.write(fieldOf(selection.columns[i]));
+            out.write(i + 1 < n ? std::string_view(",") : std::string_view("\r\n"));
+        }
+    };
+    writeLine([&](int col) { return book.grid().cellText(0, col); });
+
+    constexpr int kFields = kLastExportColumn - kFirstExportColumn + 1;
+    std::string_view fields[kFields];
+    std::int64_t written = 0;
+    const bool done = forEachSelectedRow(book, selection, progress, [&](int r) {
+        book.grid().cellTexts(r, kFirstExportColumn, kFields, fields);
+        writeLine([&](int col) { return fields[col - kFirstExportColumn]; });
+        ++written;
+    });
+    if (!done)
+        return cancelledResult();
+    if (const FileResult committed = out.commit(); !committed.ok())
+        return writeFailedResult(path, committed, gbk("导出失败"), "Lorvane", PromptIcon::None);
+    return writtenResult(exportDoneMessage(), written);
+}
+
+// --- group e-mail list ----------------------------------------------------------------------------
+
+namespace {
+
+// Returns the group e-mail list and, in count, how many addresses it joins.
+std::string emailList(const book::ContactBook& book, const ExportSelection& selection, bool trimmed,
+                      std::int64_t& count)
+{
+    count = 0;
+    const std::string_view group = trimmed ? text::trimBlanks(selection.group) : std::string_view(selection.group);
+    std::string list;
+    const int n = book.dataRowCount();
+    for (int r = 1; r <= n; ++r) {
+        if (!rowSelected(book, selection, group, r))
+            continue;
+        std::string_view address = book.cell(r, book::kColEmail);
+        if (trimmed)
+            address = text::trimBlanks(address);
+        if (address.empty())
+            continue;
+        if (!list.empty())
+            list += ',';
+        list += address;
+        ++count;
+    }
+    return list;
+}
+
+} // namespace
+
+std::string groupEmailList(const book::ContactBook& book, const ExportSelection& selection, bool trimmed)
+{
+    std::int64_t count = 0;
+    return emailList(book, selection, trimmed, count);
+}
+
+ExportResult exportEmailFile(const book::ContactBook& book, const ExportSelection& selection, const std::string& path)
+{
+    std::int64_t count = 0;
+    const std::string list = emailList(book, selection, true, count);
+    AtomicFile file(path);
+    if (const FileResult opened = file.open(); !opened.ok())
+        return cannotCreateResult(path, opened);
+    file.write(list);
+    if (const FileResult committed = file.commit(); !committed.ok())
+        return writeFailedResult(path, committed, gbk("导出失败"), exportNoticeTitle(), PromptIcon::Information);
+    return writtenResult(exportDoneMessage(), count);
+}
+
+} // namespace lv::exchange
