@@ -89,7 +89,7 @@ ExportResult writeFailedResult(const std::string& path, const FileResult& file, 
 ExportResult exportText(const book::ContactBook& book, const ExportSelection& selection, const std::string& path,
                         const ExportProgress& progress)
 {
-    BufferedOutput out(path);
+    AtomicFile out(path);
     if (const FileResult opened = out.open(); !opened.ok())
         return cannotCreateResult(path, opened);
 

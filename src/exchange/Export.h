@@ -7,7 +7,7 @@
 // Files go through AtomicFile, so a failed or cancelled export leaves the old file
 // (or none) in place, never half a file.
 
-#include "base/FileIo.h"
+#include "base/FileResult.h"
 #include "base/Prompt.h"
 
 #include <cstdint>

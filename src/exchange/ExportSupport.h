@@ -1,7 +1,8 @@
 #pragma once
 // What the export writers share: the walk over the selected rows with its progress
-// calls, an output buffer in front of AtomicFile, and the results they return.
+// calls, and the results they return.
 
+#include "base/AtomicFile.h"
 #include "book/ContactBook.h"
 #include "exchange/Export.h"
 
@@ -39,46 +40,6 @@ bool forEachSelectedRow(const book::ContactBook& book, const ExportSelection& se
 
 // Returns the number of selected data rows.
 std::int64_t countSelectedRows(const book::ContactBook& book, const ExportSelection& selection);
-
-// Bytes gathered in memory and handed to AtomicFile in large pieces: an export writes
-// millions of short fields, and a library call for each would cost more than the copy.
-class BufferedOutput {
-public:
-    explicit BufferedOutput(std::string path) : file_(std::move(path)) { buffer_.reserve(kChunk); }
-
-    [[nodiscard]] FileResult open() { return file_.open(); }
-    void write(std::string_view bytes)
-    {
-        if (buffer_.size() + bytes.size() > kChunk)
-            flush();
-        if (bytes.size() >= kChunk)
-            file_.write(bytes);
-        else
-            buffer_.append(bytes);
-    }
-    void put(char c)
-    {
-        if (buffer_.size() == kChunk)
-            flush();
-        buffer_ += c;
-    }
-    [[nodiscard]] FileResult commit()
-    {
-        flush();
-        return file_.commit();
-    }
-
-private:
-    static constexpr std::size_t kChunk = std::size_t{1} << 20;
-    void flush()
-    {
-        file_.write(buffer_);
-        buffer_.clear();
-    }
-
-    AtomicFile file_;
-    std::string buffer_;
-};
 
 // Results of the export writers.
 ExportResult writtenResult(std::string message, std::int64_t contacts);

@@ -89,7 +89,7 @@ ExportResult exportHtml(const book::ContactBook& book, const ExportSelection& se
     for (const int col : selection.columns)
         cellStarts.push_back("<td width='" + text::fromInt(static_cast<long long>(longest[col - kFirstExportColumn] * kPixelsPerByte)) + "'>");
 
-    BufferedOutput out(path);
+    AtomicFile out(path);
     if (const FileResult opened = out.open(); !opened.ok())
         return cannotCreateResult(path, opened);
 

@@ -6,6 +6,7 @@
 #include "exchange/Export.h"
 #include "exchange/HtmlExport.h"
 #include "support/FakePrompt.h"
+#include "support/FaultyFileCalls.h"
 #include "support/SystemPython.h"
 #include "support/TempDir.h"
 
@@ -154,6 +155,32 @@ TEST_F(ExportTest, FileThatCannotBeCreatedIsReportedWithItsReason)
         EXPECT_EQ(c.result.message, fileErrorMessage(path, ENOENT));
     }
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(ExportTest, FailedWriteKeepsTheOldFileAndTellsWhy)
+{
+    dir.write("out.txt", "old");
+    const std::string path = dir.file("out.txt");
+    struct Case {
+        const char* why;
+        std::function<ExportResult()> run;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"text", [&] { return exportText(book, fullSelection(), path); }, "Lorvane"},
+        {"html", [&] { return exportHtml(book, fullSelection(), path); }, "Lorvane"},
+        {"e-mail", [&] { return exportEmailFile(book, fullSelection(), path); }, "提醒"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        test::FaultyFileCalls disk(test::FileStep::Write, ENOSPC);
+        const ExportResult r = c.run();
+        EXPECT_EQ(r.outcome, ExportOutcome::WriteFailed);
+        EXPECT_EQ(r.file.error, ENOSPC);
+        EXPECT_EQ(toUtf8(r.message), "导出失败\n" + toUtf8(fileErrorMessage(path, ENOSPC)));
+        EXPECT_EQ(toUtf8(r.title), c.title);
+        EXPECT_EQ(dir.read("out.txt"), "old");
+    }
 }
 
 TEST_F(ExportTest, CancelledExportLeavesTheOldFileAndNoTemporary)
