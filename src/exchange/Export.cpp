@@ -78,7 +78,7 @@ ExportResult writeFailedResult(const std::string& path, const FileResult& file, 
     ExportResult r;
     r.outcome = ExportOutcome::WriteFailed;
     r.file = file;
-    r.message = std::move(failure) + "\n" + fileErrorMessage(path, file.error);
+    r.message = std::move(failure) + "\n" + quotedPath(path) + gbk("：") + systemReason(file.error);
     r.title = std::move(title);
     r.icon = icon;
     return r;

@@ -46,7 +46,7 @@ ExportResult writtenResult(std::string message, std::int64_t contacts);
 ExportResult cancelledResult();
 // The file could not be created: the standard file error message.
 ExportResult cannotCreateResult(const std::string& path, const FileResult& file);
-// Writing failed: the export's own failure text, then the file and the reason.
+// Writing failed: the export's own failure text, then the file and the system's reason.
 ExportResult writeFailedResult(const std::string& path, const FileResult& file, std::string failure,
                                std::string title, PromptIcon icon);
 

@@ -177,7 +177,7 @@ TEST_F(ExportTest, FailedWriteKeepsTheOldFileAndTellsWhy)
         const ExportResult r = c.run();
         EXPECT_EQ(r.outcome, ExportOutcome::WriteFailed);
         EXPECT_EQ(r.file.error, ENOSPC);
-        EXPECT_EQ(toUtf8(r.message), "导出失败\n" + toUtf8(fileErrorMessage(path, ENOSPC)));
+        EXPECT_EQ(toUtf8(r.message), "导出失败\n“" + path + "”：" + toUtf8(systemReason(ENOSPC)));
         EXPECT_EQ(toUtf8(r.title), c.title);
         EXPECT_EQ(dir.read("out.txt"), "old");
     }
