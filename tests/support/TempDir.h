@@ -1,6 +1,7 @@
 #pragma once
 // A fresh directory per test under the test framework's temporary directory,
-// removed with everything in it when the test ends.
+// removed with everything in it when the test ends. The process id is part of its
+// name: the same test run at once from two build trees must not share a folder.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 
 namespace lv::test {
 
@@ -20,7 +22,7 @@ public:
         for (char& c : name)
             if (c == '/')
                 c = '_';
-        path_ = std::filesystem::path(::testing::TempDir()) / ("lv-" + name);
+        path_ = std::filesystem::path(::testing::TempDir()) / ("lv-" + name + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
