@@ -35,6 +35,11 @@ void CAddressBookDlg::connectFinding()
     connect(searchEdit_, &QLineEdit::textChanged, this, &CAddressBookDlg::OnSearchTextChanged);
     searchEdit_->installEventFilter(this);
     connect(initialsEdit_, &QLineEdit::textChanged, this, &CAddressBookDlg::OnInitialsChanged);
+    // Enter in a box runs its own find again, after a letter or a group may have
+    // replaced what it showed.
+    connect(searchEdit_, &QLineEdit::returnPressed, this, &CAddressBookDlg::OnSearch);
+    connect(indexEdit_, &QLineEdit::returnPressed, this, &CAddressBookDlg::OnIndexChanged);
+    connect(initialsEdit_, &QLineEdit::returnPressed, this, &CAddressBookDlg::OnInitialsChanged);
     connect(showEveryoneButton_, &QPushButton::clicked, this, &CAddressBookDlg::OnShowEveryone);
     for (std::size_t i = 0; i < letterButtons_.size(); ++i) {
         ui::CFlatButton* button = letterButtons_[i];

@@ -373,7 +373,7 @@ TEST_F(MainWindowTest, IndexEditFiltersOnEveryKeystroke)
     EXPECT_EQ(focusRow(), 0);
 }
 
-TEST_F(MainWindowTest, SearchRunsOnlyFromTheButton)
+TEST_F(MainWindowTest, SearchRunsFromTheButtonNotWhileTyping)
 {
     writeSampleBook();
     open();
@@ -452,7 +452,43 @@ TEST_F(MainWindowTest, InitialsEditFiltersByPinyinInitials)
     EXPECT_EQ(edit->text(), QStringLiteral("abcdefg"));
 }
 
-TEST_F(MainWindowTest, EnterAndEscapeDoNothing)
+TEST_F(MainWindowTest, EnterInAFindBoxRunsItsFind)
+{
+    writeSampleBook();
+    open();
+    activate();
+    struct Case {
+        const char* edit;
+        const char* typed;
+        std::vector<int> rows;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"searchEdit", "139", {1, 3, 5}, "the keyword search, as the magnifier button"},
+        {"indexEdit", "138", {2}, "the index filter, here on 移动电话"},
+        {"initialsEdit", "lxm", {1, 2}, "the initials search"},
+    };
+    child<QComboBox>("indexBox")->setCurrentIndex(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto* edit = child<QLineEdit>(c.edit);
+        edit->setFocus();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        // A letter shows other rows; Enter brings the box's own find back.
+        QTest::mouseClick(child<ui::CFlatButton>("letterW"), Qt::LeftButton);
+        ASSERT_EQ(shownRows(), (std::vector<int>{4}));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(shownRows(), c.rows);
+        EXPECT_TRUE(window->isVisible());
+        edit->clear();
+    }
+    EXPECT_TRUE(prompt.shown.empty());
+    QTest::keyClick(child<QLineEdit>("searchEdit"), Qt::Key_Enter);
+    EXPECT_EQ(messages(), std::vector<std::string>{"请在搜索框中填入搜索条件！"});
+}
+
+TEST_F(MainWindowTest, EnterAndEscapeNeitherCloseTheWindowNorPressAButton)
 {
     writeSampleBook();
     open();
@@ -460,16 +496,25 @@ TEST_F(MainWindowTest, EnterAndEscapeDoNothing)
     auto* search = child<QLineEdit>("searchEdit");
     search->setFocus();
     QTest::keyClicks(search, QStringLiteral("139"));
-    for (QWidget* target : std::initializer_list<QWidget*>{search, child<QLineEdit>("initialsEdit"),
-                                                          child<ui::CFlatButton>("letterZ"),
-                                                          child<ui::CIconButton>("searchButton"), window.get()}) {
-        target->setFocus();
-        for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+    struct Case {
+        QWidget* target;
+        std::vector<int> keys;
+    };
+    const Case cases[] = {
+        {search, {Qt::Key_Escape}},
+        {child<QLineEdit>("initialsEdit"), {Qt::Key_Escape}},
+        {child<ui::CFlatButton>("letterZ"), {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}},
+        {child<ui::CIconButton>("searchButton"), {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}},
+        {window.get(), {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}},
+    };
+    for (const Case& c : cases) {
+        c.target->setFocus();
+        for (int key : c.keys) {
             // Sent through the application, so an ignored key climbs to the window.
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Escape ? "\x1b" : "\r");
-            QApplication::sendEvent(target, &press);
+            QApplication::sendEvent(c.target, &press);
             QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-            QApplication::sendEvent(target, &release);
+            QApplication::sendEvent(c.target, &release);
         }
     }
     QApplication::processEvents();
