@@ -5,6 +5,7 @@
 #include "ui/BCMenu.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QSystemTrayIcon>
 #include <QToolBar>
@@ -64,6 +65,34 @@ void setPictures(ui::BCMenu& menu, std::initializer_list<Picture> pictures)
 {
     for (const Picture& p : pictures)
         menu.setCommandPicture(p.command, QStringLiteral(":/app/%1.svg").arg(QLatin1String(p.file)));
+}
+
+// The keys of the commands that have one; the menus show them beside their items.
+struct CommandKey {
+    int command;
+    QKeyCombination key;
+};
+constexpr CommandKey kCommandKeys[] = {
+    {kCmdSave, Qt::CTRL | Qt::Key_S},       {kCmdAddRecord, Qt::CTRL | Qt::Key_N},
+    {kCmdModifyRecord, Qt::CTRL | Qt::Key_E}, {kCmdDeleteRecord, QKeyCombination(Qt::Key_Delete)},
+    {kCmdPrintPreview, Qt::CTRL | Qt::Key_P}, {kCmdHelp, QKeyCombination(Qt::Key_F1)},
+    {kCmdExit, Qt::CTRL | Qt::Key_Q},
+};
+
+// Gives a menu's items their keys. A context menu's keys act only while it is open,
+// so the window's own menus keep the keys without a second claimant.
+void setCommandKeys(ui::BCMenu& menu, bool contextMenu)
+{
+    for (const CommandKey& k : kCommandKeys) {
+        QAction* action = menu.findCommand(k.command);
+        if (!action)
+            continue;
+        action->setShortcut(QKeySequence(k.key));
+        if (contextMenu) {
+            action->setShortcutContext(Qt::WidgetShortcut);
+            action->setShortcutVisibleInContextMenu(true);
+        }
+    }
 }
 
 // Names a command's item after its command so tests can find it.
@@ -134,11 +163,22 @@ void CAddressBookDlg::buildMainMenu()
                              {kCmdMoveDown, "m-down"},
                              {kCmdGroupEmail, "m-group-email"}});
     nameItems(*mainMenu_, QStringLiteral("menu"));
+    setCommandKeys(*mainMenu_, false);
     // The pop-ups stay children of the template menu, which reports their commands.
     for (int i = 0; i < 4; ++i)
         menuBar()->addMenu(mainMenu_->subMenuAt(i));
     menuBar()->setObjectName(QStringLiteral("menuBar"));
     connect(mainMenu_, &ui::BCMenu::commandChosen, this, &CAddressBookDlg::OnCommand);
+
+    // Ctrl+F has no menu item: it takes the keyboard to the search box.
+    auto* find = new QAction(this);
+    find->setObjectName(QStringLiteral("findKey"));
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(find, &QAction::triggered, this, [this] {
+        searchEdit_->setFocus(Qt::ShortcutFocusReason);
+        searchEdit_->selectAll();
+    });
+    addAction(find);
 }
 
 void CAddressBookDlg::buildRecordMenu()
@@ -153,6 +193,7 @@ void CAddressBookDlg::buildRecordMenu()
                                {kCmdEmail, "m-email"},
                                {kCmdHomePage, "m-homepage"}});
     nameItems(*recordMenu_, QStringLiteral("record"));
+    setCommandKeys(*recordMenu_, true);
     connect(recordMenu_, &ui::BCMenu::commandChosen, this, &CAddressBookDlg::OnCommand);
 }
 

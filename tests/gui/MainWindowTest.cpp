@@ -524,6 +524,109 @@ TEST_F(MainWindowTest, EnterAndEscapeNeitherCloseTheWindowNorPressAButton)
     EXPECT_EQ(child<QComboBox>("groupBox")->currentIndex(), 0);
 }
 
+TEST_F(MainWindowTest, CommandKeysShowInTheMenusAndRunTheirCommands)
+{
+    writeSampleBook();
+    open();
+    activate();
+    // Ctrl+F takes the keyboard to the search box, its text selected.
+    child<QLineEdit>("searchEdit")->setText(QStringLiteral("139"));
+    grid().setFocus();
+    QTest::keySequence(&grid(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>("searchEdit"));
+    EXPECT_EQ(child<QLineEdit>("searchEdit")->selectedText(), QStringLiteral("139"));
+    child<QLineEdit>("searchEdit")->clear();
+
+    struct Case {
+        int command;
+        QKeySequence key;
+        const char* after; // what the command did
+    };
+    const Case cases[] = {
+        {kCmdAddRecord, QKeySequence(Qt::CTRL | Qt::Key_N), "record dialog 2"},
+        {kCmdModifyRecord, QKeySequence(Qt::CTRL | Qt::Key_E), "record dialog 1"},
+        {kCmdDeleteRecord, QKeySequence(Qt::Key_Delete), "你确定要删除 李小明 的记录吗？"},
+        {kCmdSave, QKeySequence(Qt::CTRL | Qt::Key_S), "保存成功！"},
+        {kCmdExit, QKeySequence(Qt::CTRL | Qt::Key_Q), "你确定退出Lorvane吗？"},
+        {kCmdHelp, QKeySequence(Qt::Key_F1), "help"},
+        {kCmdPrintPreview, QKeySequence(Qt::CTRL | Qt::Key_P), "preview"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after);
+        const QString name = QString::number(c.command);
+        for (const char* menu : {"menu", "record"}) {
+            if (QAction* item = window->findChild<QAction*>(menu + name)) {
+                EXPECT_EQ(item->shortcut(), c.key) << menu;
+                EXPECT_TRUE(item->isShortcutVisibleInContextMenu() || std::string(menu) == "menu");
+            }
+        }
+        grid().model().SetFocusCell(1, 1);
+        grid().setFocus();
+        if (c.command == kCmdSave)
+            window->book().SetModified();
+        prompt.shown.clear();
+        prompt.answers = {false};
+        dialogCalls.clear();
+        QTest::keySequence(&grid(), c.key);
+
+        std::string did;
+        if (!dialogCalls.empty())
+            did = "record dialog " + std::to_string(static_cast<int>(dialogCalls.back().mode));
+        else if (!prompt.texts().empty())
+            did = prompt.texts().back();
+        else if (auto* preview = ui::grid::CViewPrintPreview::current(); preview && preview->isVisible()) {
+            did = "preview";
+            preview->close();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }));
+        } else {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* help = qobject_cast<CHelpWindow*>(w); help && help->isVisible()) {
+                    did = "help";
+                    help->hide();
+                }
+        }
+        EXPECT_EQ(did, c.after);
+        activate();
+    }
+    EXPECT_EQ(grid().model().GetRowCount(), 6) << "no contact was deleted";
+
+}
+
+TEST_F(MainWindowTest, KeysInAnEditBelongToTheEdit)
+{
+    writeSampleBook();
+    open();
+    activate();
+    // The contact grid is read-only; an editor opened on it in this test stands for any
+    // in-place editor in the window.
+    grid().model().options().editable = true;
+    window->book().SetModified();
+    grid().setFocus();
+    ASSERT_TRUE(grid().EditCell(1, 1));
+    auto* editor = qobject_cast<QLineEdit*>(grid().inPlaceEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->setCursorPosition(0);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    EXPECT_EQ(editor->text(), QStringLiteral("小明"));
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                                    QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::CTRL | Qt::Key_F)})
+        QTest::keySequence(editor, key);
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(cell(1, 1), "小明");
+
+    // The search box's own Delete deletes a character too.
+    auto* search = child<QLineEdit>("searchEdit");
+    search->setFocus();
+    search->setText(QStringLiteral("139"));
+    search->setCursorPosition(0);
+    QTest::keyClick(search, Qt::Key_Delete);
+    EXPECT_EQ(search->text(), QStringLiteral("39"));
+    EXPECT_TRUE(prompt.shown.empty()) << "no save, exit question or delete question";
+    EXPECT_TRUE(dialogCalls.empty());
+    EXPECT_EQ(grid().model().GetRowCount(), 6);
+}
+
 // --- layout -------------------------------------------------------------------------------------
 
 TEST_F(MainWindowTest, GrowingTheWindowFollowsTheLayoutFlags)

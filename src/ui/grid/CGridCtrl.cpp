@@ -385,12 +385,14 @@ bool CGridCtrl::event(QEvent* event)
             }
         }
     } else if (event->type() == QEvent::ShortcutOverride) {
-        // Keep the clipboard keys for the grid while it has the focus.
+        // Keep the clipboard keys for the grid while it has the focus, and Delete while
+        // it has cells to clear; a read-only grid leaves Delete to the window's shortcut.
         auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrl = key->modifiers() & Qt::ControlModifier;
         const int k = key->key();
         if ((ctrl && (k == Qt::Key_C || k == Qt::Key_X || k == Qt::Key_V || k == Qt::Key_A || k == Qt::Key_Insert)) ||
-            ((key->modifiers() & Qt::ShiftModifier) && k == Qt::Key_Insert) || k == Qt::Key_Delete) {
+            ((key->modifiers() & Qt::ShiftModifier) && k == Qt::Key_Insert) ||
+            (k == Qt::Key_Delete && model_.options().editable)) {
             event->accept();
             return true;
         }

@@ -39,8 +39,11 @@ EditorEvent classifyEditorEvent(const QEvent* event, bool openedByMouse)
     const auto* key = static_cast<const QKeyEvent*>(event);
     if (event->type() == QEvent::KeyPress)
         return key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ? EditorEvent::Tab : EditorEvent::Pass;
-    return editKeyAction(key->key(), key->modifiers(), openedByMouse) != EditKeyAction::None ? EditorEvent::Override
-                                                                                            : EditorEvent::Pass;
+    // Keys that end the edit, and every key without Alt, belong to the open editor: a
+    // window's Delete or Ctrl+S would act on the record under it. Alt keeps the menus.
+    if (editKeyAction(key->key(), key->modifiers(), openedByMouse) != EditKeyAction::None)
+        return EditorEvent::Override;
+    return key->modifiers() & Qt::AltModifier ? EditorEvent::Pass : EditorEvent::Override;
 }
 
 EditKeyAction editKeyAction(int key, Qt::KeyboardModifiers modifiers, bool openedByMouse)

@@ -26,8 +26,8 @@ EditKeyAction editKeyAction(int key, Qt::KeyboardModifiers modifiers, bool opene
 enum class EditorEvent {
     Pass,     // let the widget handle it
     Tab,      // a Tab or Backtab press: handle it as a key, or it moves the focus away
-    Override, // a key that ends the edit: accept its shortcut override, so a dialog's
-              // Enter or Escape shortcut cannot take it
+    Override, // a key that ends the edit, or any key without Alt: accept its shortcut
+              // override, so no shortcut of the window takes it
 };
 
 // Returns how an editor opened by a click (or not) must take event.
