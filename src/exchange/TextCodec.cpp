@@ -86,7 +86,14 @@ void decode(std::string_view gbk, Emit&& emit)
             ++i;
             continue;
         }
-        if (!inRange(b, 0x81, 0xFE) || i + 1 >= n) {
+        if (b == 0x80) {
+            // GB18030 has no single byte 0x80; the GBK code page, and the window, read
+            // it as the euro sign.
+            emit(char32_t{0x20AC});
+            ++i;
+            continue;
+        }
+        if (b == 0xFF || i + 1 >= n) {
             emit(kReplacement);
             ++i;
             continue;

@@ -7,7 +7,8 @@
 // converter opened for each of a million cells costs seconds). The table agrees with
 // the program's one decode point (base/Gbk.h): GB18030 four-byte sequences, which a
 // typed character outside GBK becomes, are passed to it, and a byte sequence that is
-// not GB18030 becomes U+FFFD per offending byte, as there.
+// not GB18030 becomes U+FFFD per offending byte, as there. A lone 0x80 is the euro
+// sign, as the window shows it.
 
 #include <cstdint>
 #include <string>

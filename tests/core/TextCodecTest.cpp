@@ -11,7 +11,7 @@ TEST(TextCodecTest, AgreesWithTheProgramsDecoderOnEveryDoubleBytePair)
     // Every lead and trail byte, valid pairs and not, each pair behind an 'x' so a
     // pair that is no character cannot join the next one.
     std::string all;
-    for (int lead = 0x80; lead <= 0xFF; ++lead)
+    for (int lead = 0x81; lead <= 0xFF; ++lead)
         for (int trail = 0x3F; trail <= 0xFF; ++trail)
             all += {'x', static_cast<char>(lead), static_cast<char>(trail)};
     EXPECT_EQ(utf8Of(all), toUtf8(all));
@@ -30,12 +30,18 @@ TEST(TextCodecTest, DecodesLikeTheProgramsDecoder)
         {"a four-byte sequence inside the plane (U+0080)", "\x81\x30\x81\x30"},
         {"a lead byte at the end", "a\xB0"},
         {"a lead byte before a digit that starts no four-byte sequence", "\xB0\x31z"},
-        {"bytes that start nothing", "\x80\xFF"},
+        {"a byte that starts nothing", "\xFF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(utf8Of(c.gbk), toUtf8(c.gbk));
     }
+}
+
+TEST(TextCodecTest, LoneEightyIsTheEuroSignAsTheWindowShowsIt)
+{
+    EXPECT_EQ(utf8Of("5\x80"), "5€");
+    EXPECT_EQ(utf8Of("\xC0\x80"), toUtf8("\xC0\x80")) << "0x80 as a trail byte is part of a character";
 }
 
 TEST(TextCodecTest, Utf16UsesSurrogatePairsOutsideThePlane)
