@@ -176,6 +176,23 @@ TEST_F(CliTest, ExportWritesTheChosenGroupAndFields)
     }
 }
 
+TEST_F(CliTest, ExportWritesWorkbooksAndRefusesAnExistingOne)
+{
+    for (const char* format : {"xls", "xlsx"}) {
+        const std::string name = std::string("通讯录.") + format;
+        CliRun r = run({"--dir", dir.path(), "export", "--format", format, "--group", "同学", "-o", name});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, "导出到Excel文件成功！\n导出位置:" + name + "\n");
+        const std::string bytes = dir.read(name);
+        EXPECT_EQ(bytes.substr(0, 4), std::string(format) == "xls" ? "\xD0\xCF\x11\xE0" : "PK\x03\x04");
+
+        r = run({"--dir", dir.path(), "export", "--format", format, "-o", name});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "导出Excel失败！原因是存在同名文件!请重新操作并更换文件名" + name + "\n");
+        EXPECT_EQ(dir.read(name), bytes);
+    }
+}
+
 TEST_F(CliTest, EmailsGoToAFileTrimmedOrToStdoutAsTheyStand)
 {
     dir.write("book.ctk", gbk("甲,,,,,,, a@x.cn ,,,,朋友,\r\n乙,,,,,,,b@x.cn,,,,朋友,\r\n丙,,,,,,,c@x.cn,,,,同学,\r\n"));
