@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(first.book.dataRowCount() == static_cast<int>(lines));
 
     const std::string savedPath = lv::fuzz::scratchPath("saved.ctk");
-    FUZZ_CHECK(first.book.SaveBook(savedPath));
+    FUZZ_CHECK(first.book.SaveBook(savedPath).ok());
     const std::string saved = lv::fuzz::readScratch("saved.ctk");
 
     LoadedBook second(savedPath);
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!kHalves)
         second.book.RefreshNameIcons();
     FUZZ_CHECK(sameCells(first.grid, second.grid, rows));
-    FUZZ_CHECK(second.book.SaveBook(lv::fuzz::scratchPath("again.ctk")));
+    FUZZ_CHECK(second.book.SaveBook(lv::fuzz::scratchPath("again.ctk")).ok());
     FUZZ_CHECK(lv::fuzz::readScratch("again.ctk") == saved);
     return 0;
 }
