@@ -6,11 +6,12 @@
 #include "exchange/ExcelExport.h"
 #include "exchange/Export.h"
 #include "exchange/HtmlExport.h"
+#include "exchange/VCardExport.h"
 
 namespace lv::cli {
 
 const char* const kExportHelp =
-    "用法: lorvane-cli [--dir 目录] export --format txt|html|xls|xlsx [--group 组名]\n"
+    "用法: lorvane-cli [--dir 目录] export --format txt|html|xls|xlsx|vcf [--group 组名]\n"
     "                  [--fields 标题,…] -o 文件\n"
     "\n"
     "像导出对话框一样导出通讯录: 所选组别的联系人（默认所有人）和勾选的项目\n"
@@ -21,6 +22,7 @@ const char* const kExportHelp =
     "  xls    Excel 工作簿: 工作表 Exceldemo，第一行为 序号 和各项标题；文件名以 .xlsx\n"
     "         结尾时写入新格式（.xlsx），否则写入 Excel 97-2003 格式（最多 65,535 个联系人）\n"
     "  xlsx   新格式的 Excel 工作簿，不论文件名\n"
+    "  vcf    vCard 3.0 文件（UTF-8），每个联系人一张名片，有相片文件时附上相片\n"
     "  已存在的 Excel 文件不会被替换。\n"
     "\n"
     "成功时在标准输出上显示提示，失败时在标准错误上显示原因并以 1 退出。\n";
@@ -51,6 +53,7 @@ const Format kFormats[] = {
         const exchange::ExportProgress& progress) {
          return exchange::exportExcelAs(book, selection, path, exchange::ExcelFormat::OfficeOpenXml, progress);
      }},
+    {"vcf", exchange::exportVCard},
 };
 
 // The group and output options both commands take, and the field list of export.

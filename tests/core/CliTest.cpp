@@ -165,6 +165,8 @@ TEST_F(CliTest, ExportWritesTheChosenGroupAndFields)
         {{"--format", "txt", "--group", "Work"},
          "姓名,移动电话,住宅电话,工作单位,办公电话,通讯地址,邮编,Email,OICQ,个人主页,备注,组别\r\n"
          "Zoe,,,,,,,,,,,Work\r\n"},
+        {{"--format", "vcf", "--group", "Work", "--fields", "姓名,组别"},
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zoe\r\nN:Zoe;;;;\r\nCATEGORIES:Work\r\nEND:VCARD\r\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--dir", dir.path(), "export", "-o", "out.txt"};

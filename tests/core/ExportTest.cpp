@@ -5,6 +5,7 @@
 #include "book/ContactBook.h"
 #include "exchange/Export.h"
 #include "exchange/HtmlExport.h"
+#include "exchange/VCardExport.h"
 #include "support/FakePrompt.h"
 #include "support/FaultyFileCalls.h"
 #include "support/SystemPython.h"
@@ -146,6 +147,7 @@ TEST_F(ExportTest, FileThatCannotBeCreatedIsReportedWithItsReason)
     const Case cases[] = {
         {"text", exportText(book, fullSelection(), path)},
         {"html", exportHtml(book, fullSelection(), path)},
+        {"vcard", exportVCard(book, fullSelection(), path)},
         {"e-mail", exportEmailFile(book, fullSelection(), path)},
     };
     for (const Case& c : cases) {
@@ -169,6 +171,7 @@ TEST_F(ExportTest, FailedWriteKeepsTheOldFileAndTellsWhy)
     const Case cases[] = {
         {"text", [&] { return exportText(book, fullSelection(), path); }, "Lorvane"},
         {"html", [&] { return exportHtml(book, fullSelection(), path); }, "Lorvane"},
+        {"vcard", [&] { return exportVCard(book, fullSelection(), path); }, "Lorvane"},
         {"e-mail", [&] { return exportEmailFile(book, fullSelection(), path); }, "提醒"},
     };
     for (const Case& c : cases) {
@@ -195,12 +198,12 @@ TEST_F(ExportTest, CancelledExportLeavesTheOldFileAndNoTemporary)
         EXPECT_LE(done, total);
         return false;
     };
-    for (auto write : {exportText, exportHtml}) {
+    for (auto write : {exportText, exportHtml, exportVCard}) {
         const ExportResult r = write(book, fullSelection(), dir.file("out.txt"), stopAtOnce);
         EXPECT_EQ(r.outcome, ExportOutcome::Cancelled);
         EXPECT_TRUE(r.message.empty());
     }
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(calls, 3);
     EXPECT_EQ(dir.read("out.txt"), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "book.ctk and out.txt only";
 }

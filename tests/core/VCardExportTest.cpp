@@ -1,0 +1,134 @@
+// vCards written from the table and read back by the vobject library; the folding and
+// escaping rules on their own.
+
+#include "base/Gbk.h"
+#include "book/ContactBook.h"
+#include "exchange/VCardExport.h"
+#include "support/FakePrompt.h"
+#include "support/SystemPython.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace lv::exchange {
+namespace {
+
+ExportSelection pick(std::vector<int> columns, const char* groupUtf8 = nullptr)
+{
+    ExportSelection s;
+    s.columns = std::move(columns);
+    s.allContacts = groupUtf8 == nullptr;
+    if (groupUtf8)
+        s.group = gbk(groupUtf8);
+    return s;
+}
+
+TEST(VCardFormTest, EscapesEveryValue)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"a,b;c\\d", "a\\,b\\;c\\\\d"},
+        {"line\r\nnext\rlast\nend", "line\\nnext\\nlast\\nend"},
+        {"张三 <x@y>", "张三 <x@y>"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        appendVCardEscaped(c.in, out);
+        EXPECT_EQ(out, c.out) << c.in;
+    }
+}
+
+TEST(VCardFormTest, FoldsAtSeventyFiveOctetsBetweenCharacters)
+{
+    std::string out;
+    appendFolded(std::string(75, 'a'), out);
+    EXPECT_EQ(out, std::string(75, 'a') + "\r\n") << "a line of 75 octets stays whole";
+
+    out.clear();
+    appendFolded(std::string(76 + 74, 'b'), out);
+    EXPECT_EQ(out, std::string(75, 'b') + "\r\n " + std::string(74, 'b') + "\r\n " + "b\r\n");
+
+    // 李 is three octets: 74 'c' and then 李 would end at octet 77, so 李 starts the
+    // next line instead of being cut.
+    out.clear();
+    appendFolded(std::string(74, 'c') + "李李", out);
+    EXPECT_EQ(out, std::string(74, 'c') + "\r\n 李李\r\n");
+}
+
+struct VCardExportTest : ::testing::Test {
+    test::TempDir dir;
+    test::FakePrompt prompt;
+    ui::grid::GridModel grid;
+    book::ContactBook book{grid, prompt, dir.path()};
+
+    void SetUp() override
+    {
+        book.Shape();
+        dir.write("book.ctk",
+                  gbk("张三,13900001111,010-12345678,星河公司,010-87654321,北京市海淀区,100080,zhang@example.cn,"
+                      "12345,http://zhang.example.cn,老同学,朋友,zs.jpg\r\n"
+                      "李四,,,,,,,,,,,同学,\r\n"
+                      "Smith,,,,,,200001,,,,,朋友,missing.jpg\r\n"));
+        ASSERT_TRUE(book.LoadBook(dir.file("book.ctk")));
+        std::filesystem::create_directory(dir.file("photoes"));
+        dir.write("photoes/zs.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + std::string(300, 'j'));
+    }
+    std::string readBack()
+    {
+        const test::PythonRun run = test::runSystemPython(LORVANE_TEST_DATA "/readers/vcards.py", {dir.file("out.vcf")});
+        EXPECT_EQ(run.code, 0) << run.out;
+        return run.out;
+    }
+};
+
+TEST_F(VCardExportTest, CardsReadBackWithEveryProperty)
+{
+    LV_REQUIRE_PYTHON_MODULE("vobject");
+    // A remark with every character that needs escaping, long enough to be folded.
+    grid.SetCellText(1, book::kColRemark, gbk("老同学, 大学; 室友 \\ 一起打球的那一位，常常约在周末下午的体育馆里见面"));
+    grid.SetCellText(2, book::kColGroup, gbk("同学,校友")); // one group, not two
+    struct Case {
+        const char* why;
+        ExportSelection selection;
+        const char* cards;
+    };
+    const Case cases[] = {
+        {"every field of a group; a photo whose file is missing stays out", fullSelection(),
+         "FN=张三\nN=张三||||\nTEL[CELL]=13900001111\nTEL[HOME]=010-12345678\nTEL[WORK]=010-87654321\n"
+         "ORG=星河公司\nADR[HOME]=||北京市海淀区|||100080|\nEMAIL[INTERNET]=zhang@example.cn\nX-QQ=12345\n"
+         "IMPP=qq:12345\nURL=http://zhang.example.cn\n"
+         "NOTE=老同学, 大学; 室友 \\ 一起打球的那一位，常常约在周末下午的体育馆里见面\nCATEGORIES=朋友\n"
+         "PHOTO[JPEG]=304 bytes ffd8ffe0\n\n"
+         "FN=李四\nN=李四||||\nCATEGORIES=同学,校友\n\n"
+         "FN=Smith\nN=Smith||||\nADR[HOME]=|||||200001|\nCATEGORIES=朋友\n\n"},
+        {"no field ticked: the names every card needs are empty, the photo still goes in", pick({}, "朋友"),
+         "FN=\nN=||||\nPHOTO[JPEG]=304 bytes ffd8ffe0\n\nFN=\nN=||||\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const ExportResult r = exportVCard(book, c.selection, dir.file("out.vcf"));
+        ASSERT_TRUE(r.ok()) << toUtf8(r.message);
+        EXPECT_EQ(toUtf8(r.message), "导出成功！");
+        EXPECT_EQ(readBack(), c.cards);
+    }
+}
+
+TEST_F(VCardExportTest, PhotoNamesOutsideThePhotoFolderAreIgnored)
+{
+    LV_REQUIRE_PYTHON_MODULE("vobject");
+    dir.write("secret.jpg", "not a portrait");
+    for (const char* name : {"../secret.jpg", "/etc/hostname", ".."}) {
+        SCOPED_TRACE(name);
+        grid.SetCellText(2, book::kColPhoto, name);
+        ASSERT_TRUE(exportVCard(book, pick({1}, "同学"), dir.file("out.vcf")).ok());
+        EXPECT_EQ(readBack(), "FN=李四\nN=李四||||\n\n");
+    }
+}
+
+} // namespace
+} // namespace lv::exchange
