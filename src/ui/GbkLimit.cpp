@@ -3,31 +3,33 @@
 #include "ui/QtText.h"
 
 #include <QLineEdit>
+#include <QValidator>
 
 namespace lv::ui {
 
+namespace {
+
+// Judges every change before the line takes it, so a character typed into the middle
+// of a full field, or a paste that would overflow it, is refused whole instead of the
+// text being cut at its end afterwards.
+class GbkByteValidator : public QValidator {
+public:
+    GbkByteValidator(int maxBytes, QObject* parent) : QValidator(parent), maxBytes_(maxBytes) {}
+
+    State validate(QString& input, int&) const override
+    {
+        return static_cast<int>(qStringToGbk(input).size()) <= maxBytes_ ? Acceptable : Invalid;
+    }
+
+private:
+    int maxBytes_;
+};
+
+} // namespace
+
 void limitGbkBytes(QLineEdit* edit, int maxBytes)
 {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, maxBytes](const QString& text) {
-        if (static_cast<int>(qStringToGbk(text).size()) <= maxBytes)
-            return;
-        // Keep the longest prefix that fits, character by character.
-        QString kept;
-        int bytes = 0;
-        for (int i = 0; i < text.size();) {
-            const int len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-            const QString ch = text.mid(i, len);
-            const int chBytes = static_cast<int>(qStringToGbk(ch).size());
-            if (bytes + chBytes > maxBytes)
-                break;
-            kept += ch;
-            bytes += chBytes;
-            i += len;
-        }
-        const int cursor = std::min(edit->cursorPosition(), static_cast<int>(kept.size()));
-        edit->setText(kept);
-        edit->setCursorPosition(cursor);
-    });
+    edit->setValidator(new GbkByteValidator(maxBytes, edit));
 }
 
 } // namespace lv::ui
