@@ -155,11 +155,11 @@ CRecordDlg::CRecordDlg(book::ContactBook& book, RecordEditing& editing, ContactA
     // The links open what the fields held when the dialog opened.
     connect(mail, &QPushButton::clicked, this, [this] {
         if (!mailAtOpen_.empty())
-            (void)book_.prompt().openUrl(mailtoUrl(mailAtOpen_));
+            actions_.OpenAddress(mailtoUrl(mailAtOpen_));
     });
     connect(web, &QPushButton::clicked, this, [this] {
         if (!homePageAtOpen_.empty())
-            (void)book_.prompt().openUrl(homePageUrl(homePageAtOpen_));
+            actions_.OpenAddress(homePageUrl(homePageAtOpen_));
     });
     connect(findChild<QPushButton*>("qq"), &QPushButton::clicked, this,
             [this] { actions_.StartQQ(settings::defaultRegistryPath()); });
@@ -272,11 +272,11 @@ void CRecordDlg::onValueDoubleClicked(int row, int col)
         break;
     case kRowEmail:
         if (!value.empty())
-            (void)book_.prompt().openUrl(mailtoUrl(value));
+            actions_.OpenAddress(mailtoUrl(value));
         break;
     case kRowHomePage:
         if (!value.empty())
-            (void)book_.prompt().openUrl(homePageUrl(value));
+            actions_.OpenAddress(homePageUrl(value));
         break;
     default:
         notify(book_, "“名片”功能尚未提供。");

@@ -172,18 +172,37 @@ int ContactActions::Dial(bool useCard, std::string_view contactName, std::string
     return result;
 }
 
+std::string openFailureMessage(std::string_view url, ShellResult result)
+{
+    if (result == ShellResult::Ok)
+        return {};
+    const bool mail = url.starts_with("mailto:");
+    if (result == ShellResult::NoHandler)
+        return gbk(mail ? "无法写电子邮件！\n系统中没有设置处理电子邮件的程序，请安装或设置后再试。"
+                        : "无法打开个人主页！\n系统中没有设置浏览网页的程序，请安装或设置后再试。");
+    return gbk(mail ? "无法写电子邮件！\n系统没能打开电子邮件程序，请核查！"
+                    : "无法打开个人主页！\n系统没能打开这个网址，请核查！");
+}
+
+void ContactActions::OpenAddress(const std::string& url)
+{
+    const std::string failure = openFailureMessage(url, book_.prompt().openUrl(url));
+    if (!failure.empty())
+        book_.prompt().message(failure, notice(), PromptIcon::Information);
+}
+
 void ContactActions::Email(int row)
 {
     const std::string url = mailtoUrl(book_.cell(row, book::kColEmail));
     if (!url.empty())
-        (void)book_.prompt().openUrl(url);
+        OpenAddress(url);
 }
 
 void ContactActions::HomePage(int row)
 {
     const std::string url = homePageUrl(book_.cell(row, book::kColHomePage));
     if (!url.empty())
-        (void)book_.prompt().openUrl(url);
+        OpenAddress(url);
 }
 
 void ContactActions::StartQQ(const std::string& registryFile)
@@ -201,7 +220,7 @@ void ContactActions::GroupEmail()
 {
     const std::string list = groupEmailList(book_);
     if (!list.empty()) {
-        (void)book_.prompt().openUrl(mailtoUrl(list));
+        OpenAddress(mailtoUrl(list));
         return;
     }
     const std::string group(text::trimSpace(book_.selectedGroupName()));

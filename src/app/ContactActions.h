@@ -4,6 +4,8 @@
 // e-mail to a whole group. Everything leaves the program through the prompt
 // interface, so what is handed to the desktop can be checked exactly.
 
+#include "base/Prompt.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +67,10 @@ std::string homePageUrl(std::string_view field);
 // Returns the mailto: address (UTF-8) for an e-mail field, or empty when the field is.
 std::string mailtoUrl(std::string_view address);
 
+// Returns the message (GBK) shown when the desktop could not open a mailto: or web
+// address; empty when it did.
+std::string openFailureMessage(std::string_view url, ShellResult result);
+
 // Returns the addresses of the group chosen in the group box, joined by ",", with
 // every contact for item 0; empty when none has an address.
 std::string groupEmailList(const book::ContactBook& book);
@@ -89,6 +95,8 @@ public:
     void StartQQ(const std::string& registryFile);
     // Writes one e-mail to the chosen group, or says it has no addresses.
     void GroupEmail();
+    // Hands a mailto: or web address to the desktop and says so when nothing opens it.
+    void OpenAddress(const std::string& url);
 
 private:
     book::ContactBook& book_;

@@ -117,6 +117,44 @@ TEST_F(ContactActionsTest, MailAndHomePageOpenOnlyWhatTheFieldsHold)
                                               "HTTPS://x.cn/a"}));
 }
 
+TEST_F(ContactActionsTest, MailAndHomePageSayWhenTheDesktopCannotOpenThem)
+{
+    load("甲,,,,,,,a@b.cn,,www.example.cn,,朋友,\n");
+    const std::string noMailer = "无法写电子邮件！\n系统中没有设置处理电子邮件的程序，请安装或设置后再试。";
+    const std::string noBrowser = "无法打开个人主页！\n系统中没有设置浏览网页的程序，请安装或设置后再试。";
+    struct Case {
+        void (*act)(ContactActions&);
+        ShellResult result;
+        std::string said; // empty: nothing but the address
+    };
+    const Case cases[] = {
+        {[](ContactActions& a) { a.Email(1); }, ShellResult::Ok, ""},
+        {[](ContactActions& a) { a.Email(1); }, ShellResult::NoHandler, noMailer},
+        {[](ContactActions& a) { a.Email(1); }, ShellResult::Failed, "无法写电子邮件！\n系统没能打开电子邮件程序，请核查！"},
+        {[](ContactActions& a) { a.GroupEmail(); }, ShellResult::NoHandler, noMailer},
+        {[](ContactActions& a) { a.HomePage(1); }, ShellResult::Ok, ""},
+        {[](ContactActions& a) { a.HomePage(1); }, ShellResult::NoHandler, noBrowser},
+        {[](ContactActions& a) { a.HomePage(1); }, ShellResult::NotFound, "无法打开个人主页！\n系统没能打开这个网址，请核查！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        prompt.shown.clear();
+        prompt.shellResults = {c.result};
+        c.act(actions);
+        ASSERT_FALSE(prompt.shown.empty());
+        EXPECT_EQ(prompt.shown[0].kind, test::FakePrompt::Kind::Url);
+        if (c.said.empty()) {
+            EXPECT_EQ(prompt.shown.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(prompt.shown.size(), 2u);
+        EXPECT_EQ(prompt.shown[1].kind, test::FakePrompt::Kind::Message);
+        EXPECT_EQ(prompt.shown[1].text, c.said);
+        EXPECT_EQ(prompt.shown[1].title, "提醒");
+        EXPECT_EQ(prompt.shown[1].icon, PromptIcon::Information);
+    }
+}
+
 TEST_F(ContactActionsTest, GroupEmailTakesExactMembersAndEveryoneForItemZero)
 {
     load("甲,,,,,,, a@x.cn ,,,,朋友,\n乙,,,,,,,b@x.cn,,,,朋友 ,\n丙,,,,,,,c@x.cn,,,,同学,\n丁,,,,,,,,,,,朋友,\n");

@@ -211,6 +211,17 @@ TEST_F(RecordDlgTest, FieldsPassedThroughUntouchedKeepTheirBytes)
     EXPECT_EQ(grid.GetCellText(2, book::kColRemark), remark);
 }
 
+TEST_F(RecordDlgTest, LinksSayWhenNothingOpensThem)
+{
+    grid.SetFocusCell(1, 1);
+    CRecordDlg dlg(book, editing, actions, RecordMode::Modify, 1);
+    prompt.shellResults = {ShellResult::NoHandler, ShellResult::NoHandler};
+    click(dlg, "mailLink");
+    click(dlg, "webLink");
+    EXPECT_EQ(prompt.texts(), (std::vector<std::string>{"无法写电子邮件！\n系统中没有设置处理电子邮件的程序，请安装或设置后再试。",
+                                                        "无法打开个人主页！\n系统中没有设置浏览网页的程序，请安装或设置后再试。"}));
+}
+
 TEST_F(RecordDlgTest, CommaKeepsTheDialogOpenUntilRemoved)
 {
     grid.SetFocusCell(1, 1);
