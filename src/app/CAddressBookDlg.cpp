@@ -354,6 +354,8 @@ void CAddressBookDlg::buildStatusBar()
 
 void CAddressBookDlg::loadBook()
 {
+    // An unreadable lorv.ini was said; the program goes on with the defaults.
+    (void)book_->checkSettingsFile();
     book_->loadGroupsFromSettings();
     book_->Shape();
     for (int c = book::kColName; c <= book::kColHomePage; ++c)

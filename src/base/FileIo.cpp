@@ -1,5 +1,7 @@
 #include "base/FileIo.h"
 
+#include "base/FileSystemCalls.h"
+
 
 #include <algorithm>
 #include <cerrno>
@@ -76,7 +78,7 @@ ReadOnlyFile::~ReadOnlyFile()
 FileResult ReadOnlyFile::open(const std::string& path, std::size_t limit)
 {
     // A regular file reads the same with or without blocking.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = fileSystemCalls().openToRead(path.c_str());
     if (fd < 0)
         return {errno};
     struct stat st {};

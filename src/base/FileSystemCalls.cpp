@@ -16,6 +16,8 @@ std::atomic<FileSystemCalls*> current{&systemCalls};
 
 } // namespace
 
+int FileSystemCalls::openToRead(const char* path) { return ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
+
 int FileSystemCalls::createUnique(char* pattern) { return ::mkostemp(pattern, O_CLOEXEC); }
 
 int FileSystemCalls::openFolder(const char* path) { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }

@@ -1,7 +1,7 @@
 #pragma once
-// The system calls through which a file is replaced. Tests put their own in place to
-// make one step fail (a short write, a failed sync, a rename refused) without needing
-// a broken disk; the program always runs with the system's own.
+// The system calls through which a file is read or replaced. Tests put their own in
+// place to make one step fail (an open refused, a short write, a failed sync) without
+// needing a broken disk; the program always runs with the system's own.
 
 #include <cstddef>
 
@@ -12,6 +12,8 @@ namespace lv {
 class FileSystemCalls {
 public:
     virtual ~FileSystemCalls() = default;
+    // Opens a file to read it, without blocking on a pipe that has no writer.
+    virtual int openToRead(const char* path);
     // Creates and opens a file named after pattern, whose last six "X" it replaces.
     virtual int createUnique(char* pattern);
     // Opens a folder for reading, to sync it.

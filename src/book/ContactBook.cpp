@@ -291,6 +291,17 @@ void ContactBook::setGroupSelection(int index)
         onGroupBoxChanged();
 }
 
+FileResult ContactBook::checkSettingsFile()
+{
+    const Settings settings(programDir_);
+    const FileResult readable = settings.check();
+    if (!readable.ok()) {
+        reportFileError(prompt_, settings.path(), readable.error);
+        settings.holdWrites();
+    }
+    return readable;
+}
+
 void ContactBook::loadGroupsFromSettings()
 {
     const Settings settings(programDir_);

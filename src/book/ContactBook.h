@@ -157,6 +157,10 @@ public:
     // Called when the group box items or its selection change.
     std::function<void()> onGroupBoxChanged;
 
+    // Checks at start that lorv.ini can be read. When it cannot, shows the file error
+    // and holds its writes for the run: the defaults used instead must not replace
+    // the user's settings once the file can be read again.
+    [[nodiscard]] FileResult checkSettingsFile();
     // Reads the group box and icon flag from lorv.ini.
     void loadGroupsFromSettings();
     // Returns the number of rows from 0 to N whose group cell equals name byte for

@@ -5,6 +5,9 @@
 #include "base/Text.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <mutex>
+#include <set>
 
 namespace lv::book {
 
@@ -63,6 +66,19 @@ std::string_view withoutHalfCharacter(std::string_view text)
         if (i + 1 == text.size() && text::isLeadByte(static_cast<unsigned char>(text[i])))
             return text.substr(0, i);
     return text;
+}
+
+// The settings files whose writes are held, by path, for the whole run: Settings are
+// made wherever a value is needed, so the hold cannot live in one of them.
+struct HeldFiles {
+    std::mutex mutex;
+    std::set<std::string> paths;
+};
+
+HeldFiles& heldFiles()
+{
+    static HeldFiles held;
+    return held;
 }
 
 std::vector<int> toNumbers(const std::vector<std::string>& items)
@@ -127,6 +143,27 @@ std::string packList(const std::vector<std::string>& items, char separator)
 
 Settings::Settings(const std::string& programDirectory) : file_(joinPath(programDirectory, kSettingsFileName)) {}
 
+FileResult Settings::check() const
+{
+    FileBuffer bytes;
+    const FileResult read = readWholeFile(path(), bytes);
+    return read.error == ENOENT ? FileResult{} : read;
+}
+
+void Settings::holdWrites() const
+{
+    HeldFiles& held = heldFiles();
+    const std::lock_guard lock(held.mutex);
+    held.paths.insert(path());
+}
+
+bool Settings::writesHeld() const
+{
+    HeldFiles& held = heldFiles();
+    const std::lock_guard lock(held.mutex);
+    return held.paths.count(path()) != 0;
+}
+
 std::string Settings::readText(SettingKey key) const
 {
     const SettingInfo& info = settingInfo(key);
@@ -142,6 +179,8 @@ int Settings::readInt(SettingKey key) const
 
 bool Settings::writeText(SettingKey key, std::string_view value) const
 {
+    if (writesHeld())
+        return false;
     return file_.writeString(kSettingsSection, settingInfo(key).name, value);
 }
 

@@ -5,6 +5,7 @@
 //
 // Nothing is cached: each read reads the file and each write replaces it at once.
 
+#include "base/FileResult.h"
 #include "base/ProfileFile.h"
 
 #include <cstddef>
@@ -77,6 +78,14 @@ public:
 
     // Returns the path of lorv.ini.
     const std::string& path() const { return file_.path(); }
+
+    // Returns whether lorv.ini can be read; a missing file is a first start and fine.
+    [[nodiscard]] FileResult check() const;
+    // Keeps lorv.ini as it is for the rest of the run: every write fails. For a file
+    // that could not be read, whose values the program replaced with defaults.
+    void holdWrites() const;
+    // Returns whether writes are held.
+    bool writesHeld() const;
 
     // Returns the key's text read through its buffer, or its default.
     std::string readText(SettingKey key) const;

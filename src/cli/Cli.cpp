@@ -70,6 +70,8 @@ int runGroups(const Options& o, std::ostream& out, std::ostream& err)
     StreamPrompt prompt(err);
     ui::grid::GridModel grid;
     book::ContactBook book(grid, prompt, o.dir);
+    if (!book.checkSettingsFile().ok())
+        return kShown;
     book.loadGroupsFromSettings();
     int index = 0;
     for (const auto& g : book.groupBox())

@@ -61,8 +61,9 @@ struct LoadedBook {
     explicit LoadedBook(const std::string& dir, std::ostream& err) : prompt(err), book(grid, prompt, dir)
     {
         book.Shape();
+        loaded = book.checkSettingsFile().ok();
         book.loadGroupsFromSettings();
-        loaded = book.startupLoad();
+        loaded = book.startupLoad() && loaded;
     }
     StreamPrompt prompt;
     ui::grid::GridModel grid;

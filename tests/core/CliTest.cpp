@@ -236,6 +236,19 @@ TEST_F(CliTest, ExportRefusalsAndMistakes)
     }
 }
 
+TEST_F(CliTest, AnUnreadableSettingsFileIsSaidAndEndsWithOne)
+{
+    std::filesystem::remove(dir.file("lorv.ini"));
+    std::filesystem::create_directory(dir.file("lorv.ini"));
+    for (const char* command : {"groups", "list"}) {
+        SCOPED_TRACE(command);
+        const CliRun r = run({"--dir", dir.path(), command});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "“" + dir.file("lorv.ini") + "”是一个文件夹，不是文件。\n");
+    }
+}
+
 TEST_F(CliTest, HelpForEachCommand)
 {
     for (const char* command : {"list", "groups", "backup", "export", "emails"}) {

@@ -1,12 +1,16 @@
 #include "base/Gbk.h"
 #include "book/ContactBook.h"
+#include "book/Settings.h"
 #include "support/FakePrompt.h"
+#include "support/FaultyFileCalls.h"
 #include "support/FixedMeasurer.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sys/resource.h>
@@ -307,6 +311,57 @@ TEST_F(ContactBookTest, SaveIntoMissingDirectoryShowsTheFileError)
     EXPECT_FALSE(book.SaveBook(dir.file("no/such/dir/book.ctk")).ok());
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_NE(prompt.shown[0].text.find("找不到文件"), std::string::npos);
+}
+
+TEST_F(ContactBookTest, AnUnreadableSettingsFileIsSaidAndNotWrittenForTheRun)
+{
+    struct Case {
+        const char* why;
+        bool folder;        // lorv.ini is a folder; else opening it is refused
+        std::string message; // after the quoted path
+    } cases[] = {
+        {"a folder named lorv.ini", true, "是一个文件夹，不是文件。"},
+        {"no permission to read it", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string program = dir.file(c.folder ? "folder" : "refused");
+        std::filesystem::create_directory(program);
+        const std::string ini = program + "/lorv.ini";
+        const std::string users = gbk("[ctk]\r\nUI Style=4\r\nGroup List=家|友\r\nGroup List Count=2\r\n");
+        if (c.folder)
+            std::filesystem::create_directory(ini);
+        else
+            std::ofstream(ini, std::ios::binary) << users;
+        prompt.shown.clear();
+        {
+            test::FaultyFileCalls calls(c.folder ? test::FileStep::None : test::FileStep::OpenToRead, EACCES);
+            calls.onlyFile = "lorv.ini";
+            ContactBook b(grid, prompt, program);
+            EXPECT_EQ(b.checkSettingsFile().error, c.folder ? EISDIR : EACCES);
+            b.loadGroupsFromSettings();
+            EXPECT_EQ(b.groupBox().size(), 6u) << "the defaults stand in";
+        }
+        EXPECT_EQ(prompt.texts(), std::vector<std::string>{c.folder ? "“" + ini + "”" + c.message
+                                                                     : "拒绝访问文件“" + ini + "”。"});
+        // The cause goes while the program runs; the defaults still must not be written.
+        if (c.folder)
+            std::filesystem::remove(ini);
+        const Settings settings(program);
+        EXPECT_TRUE(settings.writesHeld());
+        EXPECT_FALSE(settings.writeWindowPosition(10, 20));
+        EXPECT_FALSE(settings.writeGroups({{"x", 1}}));
+        if (c.folder)
+            EXPECT_FALSE(std::filesystem::exists(ini));
+        else
+            EXPECT_EQ(test::TempDir::contents(ini), users);
+    }
+    // A readable file, or none at all, is fine, and writes go on.
+    prompt.shown.clear();
+    EXPECT_TRUE(book.checkSettingsFile().ok());
+    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_TRUE(Settings(dir.path()).writeWindowPosition(10, 20));
+    EXPECT_TRUE(book.checkSettingsFile().ok());
 }
 
 TEST_F(ContactBookTest, RenumberAndShowAllRows)

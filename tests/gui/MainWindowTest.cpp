@@ -823,6 +823,20 @@ TEST_F(MainWindowTest, SaveCommandAndRecordCommands)
     EXPECT_EQ(prompt.shown[0].icon, PromptIcon::Information);
 }
 
+TEST_F(MainWindowTest, AnUnreadableSettingsFileIsSaidAndThePositionNotWritten)
+{
+    writeSampleBook();
+    std::filesystem::create_directory(dir.file("lorv.ini"));
+    open();
+    EXPECT_EQ(messages(), std::vector<std::string>{"“" + dir.file("lorv.ini") + "”是一个文件夹，不是文件。"});
+    EXPECT_EQ(grid().model().GetRowCount(), 6);
+    EXPECT_EQ(child<QComboBox>("groupBox")->count(), 6);
+    // Even once the folder is gone, the window's end writes no position into a new file.
+    std::filesystem::remove(dir.file("lorv.ini"));
+    window.reset();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("lorv.ini")));
+}
+
 TEST_F(MainWindowTest, AFailedSaveSaysWhyAndTheWindowStaysModified)
 {
     writeSampleBook();

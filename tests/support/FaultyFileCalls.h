@@ -6,11 +6,12 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lv::test {
 
-enum class FileStep { None, Open, Write, ShortWrite, Sync, Rename, FolderOpen, FolderSync };
+enum class FileStep { None, OpenToRead, Open, Write, ShortWrite, Sync, Rename, FolderOpen, FolderSync };
 
 class FaultyFileCalls : public FileSystemCalls {
 public:
@@ -25,14 +26,22 @@ public:
     // The cause is gone: every step works from now on.
     void heal() { step_ = FileStep::None; }
 
+    // Limits the failure to files whose path ends with this name.
+    std::string onlyFile;
+
     // Every call so far, in order: "create", "write", "sync file", "close", "rename",
     // "open folder <path>", "sync folder".
     std::vector<std::string> log;
 
+    int openToRead(const char* path) override
+    {
+        log.push_back("open " + std::string(path));
+        return step_ == FileStep::OpenToRead && concerns(path) ? fail() : FileSystemCalls::openToRead(path);
+    }
     int createUnique(char* pattern) override
     {
         log.push_back("create");
-        return step_ == FileStep::Open ? fail() : FileSystemCalls::createUnique(pattern);
+        return step_ == FileStep::Open && concerns(pattern) ? fail() : FileSystemCalls::createUnique(pattern);
     }
     int openFolder(const char* path) override
     {
@@ -78,6 +87,14 @@ public:
     }
 
 private:
+    bool concerns(std::string_view path) const
+    {
+        // A temporary file's name is its target's with a suffix of its own.
+        const auto suffix = path.rfind(".tmp-");
+        if (suffix != std::string_view::npos && suffix + 11 == path.size())
+            path = path.substr(0, suffix);
+        return onlyFile.empty() || (path.size() >= onlyFile.size() && path.ends_with(onlyFile));
+    }
     int fail()
     {
         errno = error_;
