@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <utility>
 
 namespace lv::book {
 
@@ -18,6 +19,30 @@ const std::string& notice() // the title of notices and questions
     static const std::string title = gbk("提醒");
     return title;
 }
+
+// The icon each group box name gives, with the names trimmed once instead of once a
+// row: a refresh of a million rows compares a million group cells with them.
+class GroupIcons {
+public:
+    explicit GroupIcons(const std::vector<GroupItem>& items)
+    {
+        for (const auto& item : items)
+            names_.push_back({text::trimSpace(item.name), item.icon});
+    }
+
+    // Returns the icon of the first item whose trimmed name is the trimmed cell, else 0.
+    int operator()(std::string_view groupCell) const
+    {
+        const std::string_view group = text::trimSpace(groupCell);
+        for (const auto& [name, icon] : names_)
+            if (name == group)
+                return icon;
+        return 0;
+    }
+
+private:
+    std::vector<std::pair<std::string_view, int>> names_; // views the items' names
+};
 
 } // namespace
 
@@ -82,26 +107,20 @@ void ContactBook::RenumberRows()
 
 int ContactBook::iconForGroup(std::string_view groupCell) const
 {
-    if (!iconDisplay_)
-        return -1;
-    const std::string_view group = text::trimSpace(groupCell);
-    for (const auto& item : groupBox_)
-        if (text::trimSpace(item.name) == group)
-            return item.icon;
-    return 0;
+    return iconDisplay_ ? GroupIcons(groupBox_)(groupCell) : -1;
 }
 
 void ContactBook::RefreshNameIcons()
 {
     const int n = dataRowCount();
-    for (int r = 1; r <= n; ++r) {
-        ui::grid::CellItem item;
-        item.row = r;
-        item.col = kColName;
-        item.mask = ui::grid::kItemText | ui::grid::kItemImage;
-        item.text = std::string(grid_.cellText(r, kColName));
-        item.image = iconForGroup(grid_.cellText(r, kColGroup));
-        grid_.SetCellItem(item);
+    if (iconDisplay_) {
+        const GroupIcons icons(groupBox_);
+        grid_.prepareColumnScan(kColGroup);
+        for (int r = 1; r <= n; ++r)
+            grid_.SetItemImage(r, kColName, icons(grid_.cellText(r, kColGroup)));
+    } else {
+        for (int r = 1; r <= n; ++r)
+            grid_.SetItemImage(r, kColName, -1);
     }
     grid_.Invalidate();
 }
