@@ -69,6 +69,50 @@ TEST(CharWidths, LeavesTextsThatDoNotAddUpToTheCaller)
     }
 }
 
+TEST(CharWidths, SumsTheFieldsOfALineAsEachFieldAlone)
+{
+    CharWidths widths;
+    FakeFont font;
+    const std::string lead = gbk("张").substr(0, 1);
+    const struct {
+        std::string line;
+        const char* why;
+    } cases[] = {
+        {gbk("张三,13812345678,AVA,,李"), "Chinese, digits, a kerned pair, an empty field"},
+        {gbk("张,三"), "fewer fields than asked: the rest are empty"},
+        {lead + "," + gbk("三,x"), "a lead byte before a comma: the comma still ends its field"},
+        {gbk("lǚ,三"), "a field that does not add up, then one that does"},
+        {"a" ",b", "a lone 0x80 before a comma"},
+        {gbk("三,") + lead, "a lead byte at the end of the line"},
+        {"", "an empty line"},
+    };
+    constexpr int kFields = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::int64_t sums[kFields];
+        // What each field alone gives, its characters now in the table.
+        std::string_view rest = c.line;
+        std::int64_t alone[kFields] = {};
+        for (int f = 0; f < kFields && rest.data(); ++f) {
+            const std::size_t comma = rest.find(',');
+            alone[f] = widths.fill(rest.substr(0, comma), font);
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        }
+        widths.sumFields(c.line, kFields, sums);
+        for (int f = 0; f < kFields; ++f) {
+            if (alone[f] < 0)
+                EXPECT_LT(sums[f], 0) << "field " << f;
+            else
+                EXPECT_EQ(sums[f], alone[f]) << "field " << f;
+        }
+    }
+    // A character the table does not know yet leaves its field to the caller.
+    std::int64_t sums[2];
+    widths.sumFields(gbk("三,龘"), 2, sums);
+    EXPECT_EQ(sums[0], 12 * kUnit);
+    EXPECT_LT(sums[1], 0);
+}
+
 TEST(CharWidths, PixelsRoundUp)
 {
     const std::pair<std::int64_t, int> cases[] = {{0, 0}, {1, 1}, {64, 1}, {65, 2}, {845, 14}};

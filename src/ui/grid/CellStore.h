@@ -88,6 +88,14 @@ public:
     // Returns the bytes a row was loaded from, line ending included; empty with a null
     // data pointer when the row is not a line of a loaded file any more.
     std::string_view loadedRecord(int row) const;
+    // Returns the line a loaded row reads its fields from, without its ending; empty
+    // with a null data pointer when the row has texts of its own. Column 0's text may
+    // still be kept beside the line.
+    std::string_view loadedLine(int row) const
+    {
+        const Row& r = rows_[static_cast<std::size_t>(row)];
+        return r.line ? std::string_view(r.line, r.lineLength) : std::string_view();
+    }
     // Returns true when columns first .. first + count - 1 show fields 0 .. count - 1 of
     // the loaded lines.
     bool linesHoldColumns(int first, int count) const;

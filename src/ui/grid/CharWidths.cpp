@@ -18,6 +18,13 @@ CharWidths::CharWidths() : ascii_(128 * 128, kUnknown), codes_(256 * 256, kUnkno
         for (unsigned b = 0; b < 128; ++b)
             if (b < 0x20 || b == 0x7F)
                 ascii_[asciiSlot(static_cast<unsigned char>(prev), static_cast<unsigned char>(b))] = kShaped;
+    // Pairs that are no character (a lone 0x80 or 0xFF, a lead byte before a byte that
+    // cannot trail it) say so in the table, so sumFields needs no test of its own and
+    // never steps over the comma after a lead byte: "张," cut to "\xD5,".
+    for (unsigned lead = 0x80; lead < 256; ++lead)
+        for (unsigned trail = 0; trail < 256; ++trail)
+            if (lead == 0x80 || lead == 0xFF || !isTrail(static_cast<unsigned char>(trail)))
+                codes_[codeSlot(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail))] = kShaped;
 }
 
 template <typename Ascii, typename Code>
@@ -55,6 +62,47 @@ std::int64_t CharWidths::sum(std::string_view gbk) const
     return walk(
         gbk, [this](unsigned char prev, unsigned char b) { return ascii_[asciiSlot(prev, b)]; },
         [this](unsigned char lead, unsigned char trail) { return codes_[codeSlot(lead, trail)]; });
+}
+
+void CharWidths::sumFields(std::string_view line, int fields, std::int64_t* out) const
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+    const auto* const end = p + line.size();
+    const std::int32_t* const ascii = ascii_.data();
+    const std::int32_t* const codes = codes_.data();
+    int f = 0;
+    bool more = true; // the line has a field f
+    while (f < fields && more) {
+        // Negative entries leave their sign in seen: the field is left to the caller.
+        std::int64_t total = 0;
+        std::int32_t seen = 0;
+        unsigned char prev = 0;
+        while (p < end) {
+            const unsigned char b = *p;
+            if (b < 0x80) {
+                if (b == ',')
+                    break;
+                const std::int32_t advance = ascii[asciiSlot(prev, b)];
+                seen |= advance;
+                total += advance;
+                prev = b;
+                ++p;
+                continue;
+            }
+            const std::int32_t advance = p + 1 < end ? codes[codeSlot(b, p[1])] : kShaped;
+            seen |= advance;
+            total += advance;
+            prev = 0;
+            // A pair that is no character moves on by one byte only, so that a comma
+            // after a lead byte still ends the field.
+            p += advance < 0 ? 1 : 2;
+        }
+        out[f++] = seen < 0 ? kShaped : total;
+        more = p < end;
+        p += more ? 1 : 0; // past the comma
+    }
+    for (; f < fields; ++f)
+        out[f] = 0;
 }
 
 std::int64_t CharWidths::fill(std::string_view gbk, Source& source)

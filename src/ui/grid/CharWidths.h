@@ -45,6 +45,12 @@ public:
     // table, so several threads may sum at once while nobody fills it.
     std::int64_t sum(std::string_view gbk) const;
 
+    // Sums the fields of a line (texts between commas) at once: out[f] gets field f's
+    // width for f < fields, or a negative value when sum would not give it (a field the
+    // table cannot sum); fields the line lacks get 0. One pass over the bytes, without
+    // cutting the line into texts first, for tables of a million rows.
+    void sumFields(std::string_view line, int fields, std::int64_t* out) const;
+
     // Returns what sum returns once the entries the text needs have been filled from
     // source: its width, or kShaped.
     std::int64_t fill(std::string_view gbk, Source& source);

@@ -75,6 +75,7 @@ bool GridModel::sumDataRows(const std::vector<int>& cols, std::vector<int>& wide
         const CharWidths* widths;
         int margins;
         int imageRows; // rows after these have no image in the column
+        int field;     // the field of a loaded line the column shows, or -1
     };
     std::vector<Plan> plans;
     for (int col : cols) {
@@ -82,7 +83,19 @@ bool GridModel::sumDataRows(const std::vector<int>& cols, std::vector<int>& wide
         const CharWidths* widths = measurer_->charWidths(cell.font);
         if (!widths)
             return false;
-        plans.push_back({col, widths, 2 * static_cast<int>(cell.margin), store_.imageRows(col)});
+        // Column 0's text may be kept beside the line instead of in it.
+        plans.push_back({col, widths, 2 * static_cast<int>(cell.margin), store_.imageRows(col),
+                         col > 0 ? store_.fieldOf(col) : -1});
+    }
+    // When the columns share one table, a loaded line's fields are summed in one pass
+    // over its bytes.
+    int fields = 0;
+    for (const Plan& plan : plans) {
+        if (plan.widths != plans.front().widths) {
+            fields = 0;
+            break;
+        }
+        fields = std::max(fields, plan.field + 1);
     }
 
     const int first = fixedRows_;
@@ -105,15 +118,26 @@ bool GridModel::sumDataRows(const std::vector<int>& cols, std::vector<int>& wide
     const auto sumRows = [&](int from, int to, Part& part) {
         part.widest.assign(plans.size(), 0);
         std::vector<std::string_view> texts(static_cast<std::size_t>(span));
+        std::vector<std::int64_t> sums(static_cast<std::size_t>(fields));
         for (int r = from; r < to; ++r) {
             if (store_.rowHasAttributes(r)) {
                 part.later.push_back({r, -1}); // may carry fonts and margins of its own
                 continue;
             }
-            cellTexts(r, firstCol, span, texts.data());
+            const std::string_view line = fields > 0 ? store_.loadedLine(r) : std::string_view();
+            if (line.data())
+                plans.front().widths->sumFields(line, fields, sums.data());
+            else
+                cellTexts(r, firstCol, span, texts.data());
             for (std::size_t i = 0; i < plans.size(); ++i) {
                 const Plan& plan = plans[i];
-                const std::int64_t units = plan.widths->sum(texts[static_cast<std::size_t>(plan.col - firstCol)]);
+                std::int64_t units;
+                if (!line.data())
+                    units = plan.widths->sum(texts[static_cast<std::size_t>(plan.col - firstCol)]);
+                else if (plan.field >= 0)
+                    units = sums[static_cast<std::size_t>(plan.field)];
+                else
+                    units = plan.widths->sum(store_.text(r, plan.col));
                 if (units < 0) {
                     part.later.push_back({r, static_cast<int>(i)});
                     continue;
