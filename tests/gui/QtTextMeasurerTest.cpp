@@ -80,6 +80,27 @@ TEST(QtTextMeasurer, EveryAsciiPairMeasuresAsShaped)
     EXPECT_EQ(wrong, 0);
 }
 
+// Every character of GB2312, ten times over so that a difference below a pixel adds
+// up: a character's own advance, which the table takes, is what shaping gives it.
+TEST(QtTextMeasurer, EveryGb2312CharacterMeasuresAsShaped)
+{
+    QtTextMeasurer measurer;
+    const FontDesc& font = kFonts[0];
+    int wrong = 0;
+    for (int lead = 0xA1; lead <= 0xF7; ++lead) {
+        if (lead > 0xA9 && lead < 0xB0)
+            continue; // rows GB2312 leaves empty
+        for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+            std::string text;
+            for (int i = 0; i < 10; ++i)
+                text += {static_cast<char>(lead), static_cast<char>(trail)};
+            if (measurer.measure(text, font).width != shapedWidth(text, font) && ++wrong < 5)
+                ADD_FAILURE() << std::hex << lead << trail;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 // Texts of random ASCII and GB2312 characters, as addresses and remarks mix them.
 TEST(QtTextMeasurer, MixedTextsMeasureAsShaped)
 {

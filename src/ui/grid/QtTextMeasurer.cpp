@@ -44,7 +44,7 @@ constexpr const char* kProbes[] = {
 } // namespace
 
 struct QtTextMeasurer::Font : CharWidths::Source {
-    explicit Font(const QFont& font) : metrics(font)
+    explicit Font(const QFont& font) : metrics(font), height(static_cast<int>(std::ceil(metrics.height())))
     {
         for (const char* probe : kProbes) {
             const QString text = QString::fromUtf8(probe);
@@ -58,11 +58,17 @@ struct QtTextMeasurer::Font : CharWidths::Source {
         return std::llround(metrics.horizontalAdvance(text) * CharWidths::kUnit);
     }
 
+    // A character's own advance, read from its glyph. For a character that stands alone
+    // it is what shaping gives, found some fifty times faster: shaping a text looks
+    // through the fallback faces first, about 60 µs a Chinese character, and a book
+    // of a million contacts holds thousands of different ones.
+    std::int64_t glyphUnits(QChar c) const { return std::llround(metrics.horizontalAdvance(c) * CharWidths::kUnit); }
+
     std::int32_t asciiAdvance(unsigned char prev, unsigned char b) override
     {
-        const QString one(QLatin1Char(static_cast<char>(b)));
+        const QLatin1Char one(static_cast<char>(b));
         if (prev == 0)
-            return static_cast<std::int32_t>(units(one));
+            return static_cast<std::int32_t>(glyphUnits(one));
         const QString before(QLatin1Char(static_cast<char>(prev)));
         return static_cast<std::int32_t>(units(before + one) - units(before));
     }
@@ -73,10 +79,11 @@ struct QtTextMeasurer::Font : CharWidths::Source {
         const QString text = gbkToQString({bytes, 2});
         if (text.size() != 1 || !standsAlone(text.front()))
             return CharWidths::kShaped;
-        return static_cast<std::int32_t>(units(text));
+        return static_cast<std::int32_t>(glyphUnits(text.front()));
     }
 
     QFontMetricsF metrics;
+    int height; // of every text: asking the metrics looks up the font each time
     CharWidths widths;
     bool summable = true;
 };
@@ -99,7 +106,7 @@ QtTextMeasurer::Font& QtTextMeasurer::fontFor(const FontDesc& font) const
 TextSize QtTextMeasurer::measure(std::string_view gbk, const FontDesc& font) const
 {
     Font& f = fontFor(font);
-    const int height = static_cast<int>(std::ceil(f.metrics.height()));
+    const int height = f.height;
     if (f.summable)
         if (const std::int64_t units = f.widths.fill(gbk, f); units >= 0)
             return {CharWidths::pixels(units), height};
