@@ -9,6 +9,8 @@
 //   lorvane-bench-core filters BOOK KEYWORD REPS [NAME] (KEYWORD in UTF-8; NAME runs one
 //                                                        filter alone, for a profiler)
 //   lorvane-bench-core lookup TABLE REPS
+//   lorvane-bench-core export txt|xls|xlsx BOOK OUT REPS [ROWS]
+//                                                       (the first ROWS contacts, every field)
 //   lorvane-bench-core spawn REPS STDOUT PROGRAM ARGS...
 
 #include "Measure.h"
@@ -18,6 +20,8 @@
 #include "base/FileIo.h"
 #include "base/Gbk.h"
 #include "book/ContactBook.h"
+#include "exchange/ExcelExport.h"
+#include "exchange/Export.h"
 #include "ui/grid/GridModel.h"
 
 #include <fcntl.h>
@@ -40,7 +44,8 @@ namespace {
 int usage()
 {
     std::fprintf(stderr, "usage: lorvane-bench-core load BOOK | read BOOK | save BOOK OUT REPS | filters BOOK KEYWORD REPS [NAME]"
-                         " | lookup TABLE REPS | spawn REPS STDOUT PROGRAM ARGS...\n");
+                         " | lookup TABLE REPS | export txt|xls|xlsx BOOK OUT REPS [ROWS]"
+                         " | spawn REPS STDOUT PROGRAM ARGS...\n");
     return 2;
 }
 
@@ -187,6 +192,35 @@ int lookupCommand(const std::string& path, int reps)
     return 0;
 }
 
+// Exports every field of the book's first rows contacts (all when rows is 0), as the
+// export dialog does with every field ticked and all contacts chosen.
+int exportCommand(const std::string& format, const std::string& path, const std::string& out, int reps, int rows)
+{
+    Table table;
+    if (!table.load(path))
+        return 1;
+    if (rows > 0 && rows < table.book.dataRowCount())
+        table.grid.SetRowCount(rows + 1);
+    const exchange::ExportSelection all = exchange::fullSelection();
+    for (int i = 0; i < reps; ++i) {
+        ::unlink(out.c_str()); // the Excel export refuses an existing file
+        const Stopwatch watch;
+        const exchange::ExportResult r =
+            format == "txt"   ? exchange::exportText(table.book, all, out)
+            : format == "xls" ? exchange::exportExcelAs(table.book, all, out, exchange::ExcelFormat::Biff8)
+                              : exchange::exportExcelAs(table.book, all, out, exchange::ExcelFormat::OfficeOpenXml);
+        const double ms = watch.ms();
+        if (!r.ok()) {
+            std::fprintf(stderr, "export failed: %s\n", toUtf8(r.message).c_str());
+            return 1;
+        }
+        report("export_ms", ms);
+        if (i == 0)
+            report("rows", static_cast<long long>(r.contacts));
+    }
+    return 0;
+}
+
 // Times a whole run of another program, start-up included, as a user would meet it.
 int spawnCommand(int reps, const char* stdoutPath, char** argv)
 {
@@ -231,6 +265,9 @@ int main(int argc, char** argv)
         return filtersCommand(argv[2], argv[3], count(argv[4]), argc == 6 ? argv[5] : "");
     if (command == "lookup" && argc == 4)
         return lookupCommand(argv[2], count(argv[3]));
+    if (command == "export" && (argc == 6 || argc == 7) &&
+        (std::string(argv[2]) == "txt" || std::string(argv[2]) == "xls" || std::string(argv[2]) == "xlsx"))
+        return exportCommand(argv[2], argv[3], argv[4], count(argv[5]), argc == 7 ? std::atoi(argv[6]) : 0);
     if (command == "spawn" && argc >= 5)
         return spawnCommand(count(argv[2]), argv[3], argv + 4);
     return usage();

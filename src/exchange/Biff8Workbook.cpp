@@ -84,15 +84,19 @@ Biff8Workbook::Biff8Workbook(std::string sheetName, int columns)
 
 void Biff8Workbook::addRow(const std::string_view* cells)
 {
+    std::string record;
+    put16(record, kLabelSst);
+    put16(record, 10);
+    put16(record, static_cast<unsigned>(rows_));
+    put16(record, 0);     // the column
+    put16(record, kCellXf);
+    put32(record, 0);     // the string's number
     for (int c = 0; c < columns_; ++c) {
         if (cells[c].empty())
             continue;
-        put16(cells_, kLabelSst);
-        put16(cells_, 10);
-        put16(cells_, static_cast<unsigned>(rows_));
-        put16(cells_, static_cast<unsigned>(c));
-        put16(cells_, kCellXf);
-        put32(cells_, stringIndex(cells[c]));
+        patch16(record, 6, static_cast<unsigned>(c));
+        patch32(record, 10, stringIndex(cells[c]));
+        cells_ += record;
     }
     ++rows_;
 }
@@ -100,7 +104,7 @@ void Biff8Workbook::addRow(const std::string_view* cells)
 std::uint32_t Biff8Workbook::stringIndex(std::string_view gbk)
 {
     ++totalRefs_;
-    const auto [it, added] = known_.try_emplace(std::string(gbk), static_cast<std::uint32_t>(known_.size()));
+    const auto [index, added] = known_.add(gbk);
     if (added) {
         units_.clear();
         appendUtf16(gbk, units_);
@@ -113,7 +117,7 @@ std::uint32_t Biff8Workbook::stringIndex(std::string_view gbk)
         }
         appendString(units_);
     }
-    return it->second;
+    return index;
 }
 
 std::size_t Biff8Workbook::roomInRecord() const { return kMaxRecordData - (strings_.size() - recordStart_ - 4); }

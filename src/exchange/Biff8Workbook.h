@@ -10,10 +10,11 @@
 // last the text format "@" that every cell uses), the sheet's place, the name's
 // reference to it, the string table and its index.
 
+#include "exchange/TextIndex.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -61,7 +62,7 @@ private:
     std::string strings_; // the shared-string table: its record and CONTINUE records
     std::size_t recordStart_ = 0;
     std::uint32_t totalRefs_ = 0;
-    std::unordered_map<std::string, std::uint32_t> known_;
+    TextIndex known_;
     // Where every eighth string starts: its place in strings_ and within its record.
     std::vector<std::pair<std::size_t, std::size_t>> marks_;
     std::u16string units_;

@@ -4,6 +4,8 @@
 #include "base/Text.h"
 #include "exchange/ExportSupport.h"
 
+#include <cstdint>
+
 namespace lv::exchange {
 
 // --- selection and results ---------------------------------------------------------------------
@@ -86,6 +88,18 @@ ExportResult writeFailedResult(const std::string& path, const FileResult& file, 
 
 // --- text file -------------------------------------------------------------------------------------
 
+namespace {
+
+// Returns true when part lies inside whole.
+bool liesIn(std::string_view part, std::string_view whole)
+{
+    const auto at = [](const char* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    return !whole.empty() && at(part.data()) >= at(whole.data()) &&
+           at(part.data()) + part.size() <= at(whole.data()) + whole.size();
+}
+
+} // namespace
+
 ExportResult exportText(const book::ContactBook& book, const ExportSelection& selection, const std::string& path,
                         const ExportProgress& progress)
 {
@@ -95,21 +109,35 @@ ExportResult exportText(const book::ContactBook& book, const ExportSelection& se
 
     // Each field followed by "," but the last, which ends the line: with no field
     // ticked no line has anything to end, and the file stays empty.
-    auto writeLine = [&](auto&& fieldOf) {
-        const std::size_t n = selection.columns.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            out.write(fieldOf(selection.columns[i]));
-            out.write(i + 1 < n ? std::string_view(",") : std::string_view("\r\n"));
-        }
-    };
-    writeLine([&](int col) { return book.grid().cellText(0, col); });
+    const std::vector<int>& cols = selection.columns;
+    const std::size_t n = cols.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        out.write(book.grid().cellText(0, cols[i]));
+        out.write(i + 1 < n ? std::string_view(",") : std::string_view("\r\n"));
+    }
 
-    constexpr int kFields = kLastExportColumn - kFirstExportColumn + 1;
+    constexpr int kFields = book::kColumnCount - 1;
     std::string_view fields[kFields];
+    const auto field = [&](std::size_t i) { return fields[cols[i] - book::kColName]; };
+    // A row still as it was loaded has its fields in one line with commas between:
+    // exported columns that follow one another there go out as one piece of it.
+    const bool loadedLines = book.grid().linesHoldColumns(book::kColName, kFields);
     std::int64_t written = 0;
     const bool done = forEachSelectedRow(book, selection, progress, [&](int r) {
-        book.grid().cellTexts(r, kFirstExportColumn, kFields, fields);
-        writeLine([&](int col) { return fields[col - kFirstExportColumn]; });
+        book.grid().cellTexts(r, book::kColName, kFields, fields);
+        const std::string_view line = loadedLines ? book.grid().loadedRecord(r) : std::string_view();
+        for (std::size_t i = 0; i < n;) {
+            std::string_view run = field(i);
+            std::size_t next = i + 1;
+            while (next < n && cols[next] == cols[next - 1] + 1 && liesIn(run, line) && liesIn(field(next), line) &&
+                   field(next).data() == run.data() + run.size() + 1) {
+                run = std::string_view(run.data(), run.size() + 1 + field(next).size());
+                ++next;
+            }
+            out.write(run);
+            out.write(next < n ? std::string_view(",") : std::string_view("\r\n"));
+            i = next;
+        }
         ++written;
     });
     if (!done)
