@@ -54,7 +54,7 @@ int CAddressBookApp::run()
         return 0;
 
     CSplashWnd::showSplash();
-    CRecordDlg::setHelpHandler([](int topic) { CHelpWindow::open(topic); });
+    CRecordDlg::setHelpHandler([](int topic, QWidget* asker) { CHelpWindow::open(topic, asker); });
     CAddressBookDlg window(programDir, prompt, registryFile);
     prompt.setParent(&window);
     window.recordDialog = runRecordDialog;

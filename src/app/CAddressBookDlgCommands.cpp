@@ -98,7 +98,7 @@ void CAddressBookDlg::Dial(int row, int col)
     const ui::grid::GridModel& model = grid_->model();
     CDialDlg dialog(*actions_, programDir_, model.GetCellText(row, book::kColName), model.GetCellText(0, col),
                     model.GetCellText(row, col), this);
-    dialog.onHelp = [](int topic) { CHelpWindow::open(topic); };
+    dialog.onHelp = [](int topic, QWidget* asker) { CHelpWindow::open(topic, asker); };
     dialog.exec();
 }
 
@@ -201,7 +201,7 @@ void CAddressBookDlg::ShowFromTray()
 
 void CAddressBookDlg::ShowHelp()
 {
-    CHelpWindow::open(kHelpTopicUsage);
+    CHelpWindow::open(kHelpTopicUsage, this);
 }
 
 void CAddressBookDlg::ShowAbout()

@@ -67,7 +67,7 @@ CDialDlg::CDialDlg(ContactActions& actions, std::string programDirectory, const 
     connect(dial, &QPushButton::clicked, this, &CDialDlg::onDial);
     connect(help, &QPushButton::clicked, this, [this] {
         if (onHelp)
-            onHelp(4);
+            onHelp(4, this);
     });
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -21,8 +21,8 @@ public:
     CDialDlg(ContactActions& actions, std::string programDirectory, const std::string& contactName,
              const std::string& numberTitle, const std::string& number, QWidget* parent = nullptr);
 
-    // Called with topic 4 when "帮助" is pressed.
-    std::function<void(int)> onHelp;
+    // Called with topic 4 and this dialog when "帮助" is pressed.
+    std::function<void(int topic, QWidget* asker)> onHelp;
 
     // Returns the number as it stands in the field (GBK).
     std::string number() const;

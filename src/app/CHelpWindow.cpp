@@ -2,9 +2,12 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace lv::app {
 
@@ -34,14 +37,36 @@ bool CHelpWindow::showTopic(int topic)
 
 QString CHelpWindow::pageTitle() const { return browser_->documentTitle(); }
 
-CHelpWindow* CHelpWindow::open(int topic)
+void CHelpWindow::centreOn(const QWidget& other)
+{
+    QRect placed(QPoint(0, 0), size());
+    placed.moveCenter(other.frameGeometry().center());
+    // Kept on the asker's screen, its title bar first, when the asker is near an edge.
+    if (const QScreen* screen = other.screen()) {
+        const QRect area = screen->availableGeometry();
+        placed.moveLeft(std::max(area.left(), std::min(placed.left(), area.right() - placed.width())));
+        placed.moveTop(std::max(area.top(), std::min(placed.top(), area.bottom() - placed.height())));
+    }
+    move(placed.topLeft());
+}
+
+CHelpWindow* CHelpWindow::open(int topic, QWidget* asker)
 {
     static QPointer<CHelpWindow> window;
+    QWidget* owner = asker ? asker->window() : nullptr;
+    // A window of the asker's own stays in front of it, and a modal dialog that asks
+    // does not block it.
+    if (window && window->parentWidget() != owner) {
+        window->hide();
+        window->setParent(owner, Qt::Window);
+    }
     if (!window) {
-        window = new CHelpWindow;
+        window = new CHelpWindow(owner);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
     window->showTopic(topic);
+    if (owner && !window->isVisible())
+        window->centreOn(*owner);
     window->show();
     window->raise();
     window->activateWindow();

@@ -17,10 +17,13 @@ public:
     // Returns the title of the page shown.
     QString pageTitle() const;
 
-    // Shows a topic in the one help window of the program, creating it on first use.
-    static CHelpWindow* open(int topic);
+    // Shows a topic in the one help window of the program, creating it on first use,
+    // centred on and in front of the window that asks (none: where it falls).
+    static CHelpWindow* open(int topic, QWidget* asker = nullptr);
 
 private:
+    void centreOn(const QWidget& other);
+
     QTextBrowser* browser_ = nullptr;
 };
 

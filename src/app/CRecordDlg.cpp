@@ -34,9 +34,9 @@ enum ValueRow : int {
 };
 constexpr int kRemarkShownInline = 33; // longer remarks open the remark dialog even to read
 
-std::function<void(int)>& helpHandler()
+std::function<void(int, QWidget*)>& helpHandler()
 {
-    static std::function<void(int)> handler;
+    static std::function<void(int, QWidget*)> handler;
     return handler;
 }
 
@@ -47,7 +47,7 @@ void notify(book::ContactBook& book, const char* utf8)
 
 } // namespace
 
-void CRecordDlg::setHelpHandler(std::function<void(int)> handler) { helpHandler() = std::move(handler); }
+void CRecordDlg::setHelpHandler(std::function<void(int, QWidget*)> handler) { helpHandler() = std::move(handler); }
 
 CRecordDlg::CRecordDlg(book::ContactBook& book, RecordEditing& editing, ContactActions& actions, RecordMode mode,
                        int row, QWidget* parent)

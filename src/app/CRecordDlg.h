@@ -37,7 +37,7 @@ public:
     ui::grid::CGridCtrl* grid() const { return grid_; }
 
     // Called with a help topic when the dial dialog asks for help.
-    static void setHelpHandler(std::function<void(int)> handler);
+    static void setHelpHandler(std::function<void(int topic, QWidget* asker)> handler);
 
 protected:
     void showEvent(QShowEvent* event) override;

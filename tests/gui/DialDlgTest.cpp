@@ -74,9 +74,14 @@ TEST_F(DialDlgTest, QuitDialsNothingAndHelpAsksForTopicFour)
 {
     auto dlg = open("1");
     int topic = 0;
-    dlg->onHelp = [&](int t) { topic = t; };
+    QWidget* asker = nullptr;
+    dlg->onHelp = [&](int t, QWidget* w) {
+        topic = t;
+        asker = w;
+    };
     dlg->findChild<QPushButton*>("help")->click();
     EXPECT_EQ(topic, 4);
+    EXPECT_EQ(asker, dlg.get());
     dlg->findChild<QPushButton*>("quit")->click();
     EXPECT_EQ(dlg->result(), QDialog::Rejected);
     EXPECT_TRUE(phone.destinations.empty());

@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -961,6 +962,40 @@ TEST_F(MainWindowTest, HelpAndPrintPreviewOpenTheirWindows)
     preview->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }));
     EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(MainWindowTest, ThePrintPreviewGivesTheWindowBackWhereItWas)
+{
+    writeSampleBook();
+    open();
+    struct Case {
+        bool maximised;
+        const char* why;
+    };
+    for (const Case c : {Case{false, "moved by the user"}, Case{true, "maximised"}, Case{false, "back to normal"}}) {
+        SCOPED_TRACE(c.why);
+        if (c.maximised) {
+            window->showMaximized();
+        } else {
+            window->showNormal();
+            window->move(130, 95);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized() == c.maximised; }));
+        const QRect before = window->frameGeometry();
+        window->OnCommand(kCmdPrintPreview);
+        ui::grid::CViewPrintPreview* preview = ui::grid::CViewPrintPreview::current();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_FALSE(window->isVisible());
+        preview->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }));
+        EXPECT_EQ(window->isMaximized(), c.maximised);
+        if (c.maximised)
+            continue;
+        EXPECT_EQ(window->frameGeometry(), before);
+        // The position is the window's own, which a window manager keeps, not one left to it.
+        ASSERT_NE(window->windowHandle(), nullptr);
+        EXPECT_EQ(window->windowHandle()->framePosition(), before.topLeft());
+    }
 }
 
 TEST_F(MainWindowTest, HideNeverLosesTheWindow)

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPrintPreviewWidget>
 #include <QToolBar>
+#include <QWindow>
 
 namespace lv::ui::grid {
 
@@ -35,9 +36,12 @@ CViewPrintPreview* CViewPrintPreview::open(PrintSource source, QWidget* mainWind
         preview->activateWindow();
         return preview;
     }
-    if (mainWindow)
-        setShown(mainWindow, false);
     auto* preview = new CViewPrintPreview(std::move(source), mainWindow);
+    if (mainWindow) {
+        preview->mainGeometry_ = mainWindow->saveGeometry();
+        preview->mainFramePosition_ = mainWindow->frameGeometry().topLeft();
+        setShown(mainWindow, false);
+    }
     openPreview() = preview;
     preview->showMaximized();
     preview->activateWindow();
@@ -109,6 +113,14 @@ void CViewPrintPreview::restoreMainWindow()
 {
     if (!mainWindow_)
         return;
+    // A window shown again without a position of its own is placed afresh by the
+    // window manager, often in a corner; the saved geometry and maximised state
+    // bring it back where it was.
+    if (!mainGeometry_.isEmpty())
+        mainWindow_->restoreGeometry(mainGeometry_);
+    // The window's own position, not one the manager chose, makes it ask for that place.
+    if (QWindow* handle = mainWindow_->windowHandle(); handle && !mainWindow_->isMaximized())
+        handle->setFramePosition(mainFramePosition_);
     setShown(mainWindow_, true);
     mainWindow_->activateWindow();
 }

@@ -4,6 +4,7 @@
 
 #include "ui/grid/GridPrinter.h"
 
+#include <QByteArray>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPrinter>
@@ -39,6 +40,8 @@ private:
     QPrinter printer_{QPrinter::HighResolution};
     QPrintPreviewWidget* view_ = nullptr;
     QPointer<QWidget> mainWindow_;
+    QByteArray mainGeometry_;
+    QPoint mainFramePosition_;
 };
 
 } // namespace lv::ui::grid
