@@ -63,7 +63,7 @@ int CAddressBookApp::run()
         about.exec();
     };
     endProgramWithWindow(window);
-    window.show();
+    window.showAsLastClosed();
     return QApplication::exec();
 }
 

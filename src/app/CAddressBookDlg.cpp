@@ -131,6 +131,15 @@ void CAddressBookDlg::writeWindowPosition()
     const book::Settings settings(programDir_);
     // The position is a convenience: a read-only folder loses it and nothing else.
     (void)settings.writeWindowPosition(x(), y());
+    (void)settings.writeWindowMaximized(isMaximized());
+}
+
+void CAddressBookDlg::showAsLastClosed()
+{
+    if (book::Settings(programDir_).windowMaximized())
+        showMaximized();
+    else
+        show();
 }
 
 // --- the controls ----------------------------------------------------------------------

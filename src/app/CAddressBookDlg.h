@@ -121,6 +121,8 @@ public:
     // Returns the mode of the record dialog while it runs, View otherwise.
     RecordMode recordMode() const { return recordMode_; }
 
+    // Shows the window, maximised when it was maximised as it last closed.
+    void showAsLastClosed();
     // Carries out a command of the menus, the toolbar or the tray menu.
     void OnCommand(int command);
     // Returns the record menu, the grid's context menu.

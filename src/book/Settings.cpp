@@ -43,6 +43,7 @@ std::vector<SettingInfo> makeTable()
         {K::CardListCount, "Card List Count", T::Integer, "0", 0},
         {K::PosX, "PosX", T::Integer, noDefault, 0},
         {K::PosY, "PosY", T::Integer, noDefault, 0},
+        {K::Maximized, "Maximized", T::Integer, "0", 0},
     };
 }
 
@@ -252,5 +253,9 @@ bool Settings::writeWindowPosition(int x, int y) const
 {
     return writeInt(SettingKey::PosX, x) && writeInt(SettingKey::PosY, y);
 }
+
+bool Settings::windowMaximized() const { return readInt(SettingKey::Maximized) != 0; }
+
+bool Settings::writeWindowMaximized(bool maximized) const { return writeInt(SettingKey::Maximized, maximized ? 1 : 0); }
 
 } // namespace lv::book

@@ -32,6 +32,7 @@ enum class SettingKey {
     CardListCount,
     PosX,
     PosY,
+    Maximized, // ours: whether the main window was maximised when it closed
 };
 
 enum class SettingType { Text, Integer, List };
@@ -132,6 +133,10 @@ public:
 
     // Writes the main window's left and top screen coordinates.
     [[nodiscard]] bool writeWindowPosition(int x, int y) const;
+    // Returns whether the main window was maximised when it last closed.
+    bool windowMaximized() const;
+    // Writes whether the main window is maximised.
+    [[nodiscard]] bool writeWindowMaximized(bool maximized) const;
 
 private:
     ProfileFile file_;

@@ -51,7 +51,7 @@ TEST(SettingsTableTest, HasEveryKeyOnceInEnumOrder)
         EXPECT_EQ(static_cast<std::size_t>(table[i].key), i);
         EXPECT_TRUE(names.insert(table[i].name).second) << table[i].name;
     }
-    EXPECT_EQ(table.size(), static_cast<std::size_t>(SettingKey::PosY) + 1);
+    EXPECT_EQ(table.size(), static_cast<std::size_t>(SettingKey::Maximized) + 1);
     EXPECT_EQ(settingInfo(SettingKey::CurentCard).name, "CurentCard");
 }
 
@@ -232,6 +232,18 @@ TEST_F(SettingsTest, WritesWindowPositionAndKeepsOtherKeys)
     EXPECT_EQ(fileBytes(), "[ctk]\r\nUI Style=3\r\nPosX=-8\r\nPosY=1024\r\n");
     EXPECT_EQ(s.readInt(SettingKey::PosX), -8);
     EXPECT_EQ(s.uiStyle(), 3);
+}
+
+TEST_F(SettingsTest, RemembersWhetherTheWindowWasMaximized)
+{
+    putCtk("PosX=5\r\n");
+    const Settings s = make();
+    EXPECT_FALSE(s.windowMaximized()) << "a file without the key";
+    ASSERT_TRUE(s.writeWindowMaximized(true));
+    EXPECT_EQ(fileBytes(), "[ctk]\r\nPosX=5\r\nMaximized=1\r\n");
+    EXPECT_TRUE(s.windowMaximized());
+    ASSERT_TRUE(s.writeWindowMaximized(false));
+    EXPECT_FALSE(s.windowMaximized());
 }
 
 } // namespace

@@ -824,6 +824,25 @@ TEST_F(MainWindowTest, SaveCommandAndRecordCommands)
     EXPECT_EQ(prompt.shown[0].icon, PromptIcon::Information);
 }
 
+TEST_F(MainWindowTest, TheNextStartIsMaximisedWhenTheWindowClosedMaximised)
+{
+    writeSampleBook();
+    for (const bool maximised : {true, false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        window = std::make_unique<CAddressBookDlg>(dir.path(), prompt, dir.file("registry.ini"));
+        window->showAsLastClosed();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_EQ(window->isMaximized(), !maximised) << "as the run before left it";
+        if (maximised)
+            window->showMaximized();
+        else
+            window->showNormal();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized() == maximised; }));
+        window.reset();
+        EXPECT_EQ(book::Settings(dir.path()).windowMaximized(), maximised);
+    }
+}
+
 TEST_F(MainWindowTest, AnUnreadableSettingsFileIsSaidAndThePositionNotWritten)
 {
     writeSampleBook();
