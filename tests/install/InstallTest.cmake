@@ -1,0 +1,42 @@
+# Installs the program folder three times into one prefix: a fresh folder gets an empty
+# book, a book the user has is kept byte for byte, and a link to a missing book stays a
+# link to nothing rather than a new file appearing behind it.
+
+function(install_folder)
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                  RESULT_VARIABLE rc OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${rc}")
+  endif()
+endfunction()
+
+set(book ${PREFIX}/book.ctk)
+file(REMOVE_RECURSE ${PREFIX})
+
+install_folder()
+if(NOT EXISTS ${book})
+  message(FATAL_ERROR "a fresh folder got no book.ctk")
+endif()
+file(SIZE ${book} size)
+if(NOT size EQUAL 0)
+  message(FATAL_ERROR "the laid book is not empty: ${size} bytes")
+endif()
+
+set(contact "张三,13900001111,,,,,,,,,,朋友,\r\n")
+file(WRITE ${book} "${contact}")
+install_folder()
+# Compared as hex, byte for byte.
+file(READ ${book} kept HEX)
+string(HEX "${contact}" wanted)
+if(NOT kept STREQUAL wanted)
+  message(FATAL_ERROR "an existing book was replaced: ${kept}")
+endif()
+
+file(REMOVE ${book})
+file(CREATE_LINK ${PREFIX}/elsewhere.ctk ${book} SYMBOLIC)
+install_folder()
+if(NOT IS_SYMLINK ${book} OR EXISTS ${PREFIX}/elsewhere.ctk)
+  message(FATAL_ERROR "a link to a missing book was followed or replaced")
+endif()
+
+file(REMOVE_RECURSE ${PREFIX})
