@@ -74,6 +74,16 @@ ExportResult cannotCreateResult(const std::string& path, const FileResult& file)
     return r;
 }
 
+ExportResult finishExport(AtomicFile& out, const std::string& path, bool done, std::int64_t written,
+                          PromptIcon failureIcon)
+{
+    if (!done)
+        return cancelledResult(); // the temporary file goes with out
+    if (const FileResult committed = out.commit(); !committed.ok())
+        return writeFailedResult(path, committed, gbk("导出失败"), "Lorvane", failureIcon);
+    return writtenResult(exportDoneMessage(), written);
+}
+
 ExportResult writeFailedResult(const std::string& path, const FileResult& file, std::string failure,
                                std::string title, PromptIcon icon)
 {
@@ -140,11 +150,7 @@ ExportResult exportText(const book::ContactBook& book, const ExportSelection& se
         }
         ++written;
     });
-    if (!done)
-        return cancelledResult();
-    if (const FileResult committed = out.commit(); !committed.ok())
-        return writeFailedResult(path, committed, gbk("导出失败"), "Lorvane", PromptIcon::None);
-    return writtenResult(exportDoneMessage(), written);
+    return finishExport(out, path, done, written, PromptIcon::None);
 }
 
 // --- group e-mail list ----------------------------------------------------------------------------

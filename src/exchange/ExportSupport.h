@@ -50,6 +50,11 @@ ExportResult cannotCreateResult(const std::string& path, const FileResult& file)
 ExportResult writeFailedResult(const std::string& path, const FileResult& file, std::string failure,
                                std::string title, PromptIcon icon);
 
+// Ends a file export: nothing is kept when the walk was cancelled; otherwise the file
+// is committed, and a failure is told with "导出失败" in a box of the program's title.
+ExportResult finishExport(AtomicFile& out, const std::string& path, bool done, std::int64_t written,
+                          PromptIcon failureIcon);
+
 // Returns "导出成功！".
 std::string exportDoneMessage();
 

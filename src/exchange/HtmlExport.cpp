@@ -130,12 +130,9 @@ ExportResult exportHtml(const book::ContactBook& book, const ExportSelection& se
         out.write(piece);
         ++written;
     });
-    if (!done)
-        return cancelledResult();
-    out.write(pageEnd());
-    if (const FileResult committed = out.commit(); !committed.ok())
-        return writeFailedResult(path, committed, gbk("导出失败"), "Lorvane", PromptIcon::Warning);
-    return writtenResult(exportDoneMessage(), written);
+    if (done)
+        out.write(pageEnd());
+    return finishExport(out, path, done, written, PromptIcon::Warning);
 }
 
 } // namespace lv::exchange

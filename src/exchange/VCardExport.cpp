@@ -182,11 +182,7 @@ ExportResult exportVCard(const book::ContactBook& book, const ExportSelection& s
         out.write(writer.card(r));
         ++written;
     });
-    if (!done)
-        return cancelledResult();
-    if (const FileResult committed = out.commit(); !committed.ok())
-        return writeFailedResult(path, committed, gbk("导出失败"), "Lorvane", PromptIcon::None);
-    return writtenResult(exportDoneMessage(), written);
+    return finishExport(out, path, done, written, PromptIcon::None);
 }
 
 } // namespace lv::exchange

@@ -1,14 +1,12 @@
 // Runs the lorvane-cli executable on a program directory written by hand in GBK.
 
 #include "base/Gbk.h"
+#include "support/Shell.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 
 namespace lv {
 namespace {
@@ -41,16 +39,8 @@ struct CliTest : ::testing::Test {
         for (const auto& a : args)
             command += " '" + a + "'";
         command += " 2>'" + dir.file("stderr") + "'";
-        CliRun r;
-        FILE* pipe = popen(command.c_str(), "r");
-        std::array<char, 4096> buf{};
-        std::size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0)
-            r.out.append(buf.data(), n);
-        const int status = pclose(pipe);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = dir.read("stderr");
-        return r;
+        const test::ShellRun shell = test::runShell(command);
+        return {shell.code, shell.out, dir.read("stderr")};
     }
 };
 
@@ -106,6 +96,12 @@ TEST_F(CliTest, MessagesAndErrorsGoToStderrWithTheirCodes)
         {{"list", "--letter", "I"}, 2, "I"},
         {{"list", "--search", "a", "--letter", "A"}, 2, "list"},
         {{"frobnicate"}, 2, "frobnicate"},
+        {{"export", "--format", "txt", "-o", "no-such-folder/out.txt"}, 1, "找不到文件"},
+        {{"export", "--format", "pdf", "-o", "x"}, 2, "pdf"},
+        {{"export", "--format", "txt"}, 2, "-o"},
+        {{"export", "--format", "txt", "--fields", "姓名,相片", "-o", "x"}, 2, "相片"},
+        {{"export", "--format", "txt", "--group", "陌生", "-o", "x"}, 2, "陌生"},
+        {{"emails", "--fields", "姓名"}, 2, "--fields"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--dir", dir.path()};
@@ -209,31 +205,6 @@ TEST_F(CliTest, EmailsGoToAFileTrimmedOrToStdoutAsTheyStand)
     r = run({"--dir", dir.path(), "emails", "--group", "Work"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "") << "an empty list prints nothing, as the clipboard stays untouched";
-}
-
-TEST_F(CliTest, ExportRefusalsAndMistakes)
-{
-    struct Case {
-        std::vector<std::string> args;
-        int code;
-        std::string err; // a piece of stderr
-    };
-    const Case cases[] = {
-        {{"export", "--format", "txt", "-o", "no-such-folder/out.txt"}, 1, "找不到文件"},
-        {{"export", "--format", "pdf", "-o", "x"}, 2, "pdf"},
-        {{"export", "--format", "txt"}, 2, "-o"},
-        {{"export", "--format", "txt", "--fields", "姓名,相片", "-o", "x"}, 2, "相片"},
-        {{"export", "--format", "txt", "--group", "陌生", "-o", "x"}, 2, "陌生"},
-        {{"emails", "--fields", "姓名"}, 2, "--fields"},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::string> args = {"--dir", dir.path()};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const CliRun r = run(args);
-        EXPECT_EQ(r.code, c.code) << ::testing::PrintToString(c.args);
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-        EXPECT_TRUE(r.out.empty()) << r.out;
-    }
 }
 
 TEST_F(CliTest, AnUnreadableSettingsFileIsSaidAndEndsWithOne)

@@ -47,7 +47,7 @@ TEST(CompoundFileTest, StreamReadsBackWhole)
         EXPECT_EQ(document.size() % kSectorSize, 0u);
         dir.write("doc.xls", document);
         dir.write("expected", stream + std::string(c.bytes < kMiniStreamCutoff ? kMiniStreamCutoff - c.bytes : 0, '\0'));
-        const test::PythonRun run = test::runSystemPython(LORVANE_TEST_DATA "/readers/compound_stream.py",
+        const test::ShellRun run = test::runSystemPython(LORVANE_TEST_DATA "/readers/compound_stream.py",
                                                           {dir.file("doc.xls"), "Workbook", dir.file("expected")});
         EXPECT_EQ(run.code, 0) << run.out;
         EXPECT_EQ(run.out, "same " + std::to_string(std::max(c.bytes, kMiniStreamCutoff)) + "\n");

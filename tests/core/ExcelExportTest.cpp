@@ -1,13 +1,10 @@
 // Workbooks of both formats opened by Python's readers (xlrd, openpyxl): the sheet, its
 // defined name, every cell as text; and the refusals that come before any writing.
 
-#include "base/Gbk.h"
-#include "book/ContactBook.h"
 #include "exchange/ExcelExport.h"
-#include "support/FakePrompt.h"
+#include "support/ExportBook.h"
 #include "support/FaultyFileCalls.h"
 #include "support/SystemPython.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,40 +19,20 @@ struct Format {
 };
 const Format kFormats[] = {{"xls", "xlrd"}, {"xlsx", "openpyxl"}};
 
-ExportSelection pick(std::vector<int> columns, const char* groupUtf8 = nullptr)
-{
-    ExportSelection s;
-    s.columns = std::move(columns);
-    s.allContacts = groupUtf8 == nullptr;
-    if (groupUtf8)
-        s.group = gbk(groupUtf8);
-    return s;
-}
+using test::pick;
 
-struct ExcelExportTest : ::testing::Test {
-    test::TempDir dir;
-    test::FakePrompt prompt;
-    ui::grid::GridModel grid;
-    book::ContactBook book{grid, prompt, dir.path()};
-
+struct ExcelExportTest : test::ExportBookTest {
     void SetUp() override
     {
-        book.Shape();
-        dir.write("book.ctk", gbk("张三,13900001111,,星河公司,,,,zhang@example.cn,,,,朋友,\r\n"
-                                  "李四,,,,,,,,,,,同学,\r\n"
-                                  "O'Brien,1,,,,,,,,,it's,朋友,\r\n"));
-        ASSERT_TRUE(book.LoadBook(dir.file("book.ctk")));
-    }
-    void load(const std::string& gbkBook)
-    {
-        grid.DeleteDataRows();
-        dir.write("book.ctk", gbkBook);
-        ASSERT_TRUE(book.LoadBook(dir.file("book.ctk")));
+        ExportBookTest::SetUp();
+        load(gbk("张三,13900001111,,星河公司,,,,zhang@example.cn,,,,朋友,\r\n"
+                 "李四,,,,,,,,,,,同学,\r\n"
+                 "O'Brien,1,,,,,,,,,it's,朋友,\r\n"));
     }
     // Returns what the format's reader makes of a workbook, UTF-8.
     std::string readBack(const Format& f, const std::string& path)
     {
-        const test::PythonRun run = test::runSystemPython(LORVANE_TEST_DATA "/readers/excel_cells.py", {f.name, path});
+        const test::ShellRun run = test::runSystemPython(LORVANE_TEST_DATA "/readers/excel_cells.py", {f.name, path});
         EXPECT_EQ(run.code, 0) << run.out;
         return run.out;
     }

@@ -1,15 +1,12 @@
 // The text file, group e-mail list and HTML page exports, read back byte for byte and,
 // for the page, by Python's HTML parser.
 
-#include "base/Gbk.h"
-#include "book/ContactBook.h"
 #include "exchange/Export.h"
 #include "exchange/HtmlExport.h"
 #include "exchange/VCardExport.h"
-#include "support/FakePrompt.h"
+#include "support/ExportBook.h"
 #include "support/FaultyFileCalls.h"
 #include "support/SystemPython.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -27,33 +24,18 @@ std::string gbkLines(std::initializer_list<const char*> lines)
     return out;
 }
 
-ExportSelection pick(std::vector<int> columns, const char* groupUtf8 = nullptr)
-{
-    ExportSelection s;
-    s.columns = std::move(columns);
-    s.allContacts = groupUtf8 == nullptr;
-    if (groupUtf8)
-        s.group = gbk(groupUtf8);
-    return s;
-}
+using test::pick;
 
-struct ExportTest : ::testing::Test {
-    test::TempDir dir;
-    test::FakePrompt prompt;
-    ui::grid::GridModel grid;
-    book::ContactBook book{grid, prompt, dir.path()};
-
+struct ExportTest : test::ExportBookTest {
     void SetUp() override
     {
-        book.Shape();
-        dir.write("book.ctk",
-                  gbkLines({"张三,13900001111,010-12345678,星河公司,010-87654321,北京市海淀区,100080,zhang@example.cn,"
+        ExportBookTest::SetUp();
+        load(gbkLines({"张三,13900001111,010-12345678,星河公司,010-87654321,北京市海淀区,100080,zhang@example.cn,"
                             "12345,http://zhang.example.cn,老同学,朋友,zs.jpg",
                             "李四,,,,,,,,,,,同学,",
                             "Smith,1,2,3,4,5,6, smith@x.org ,8,www.smith.org,10,朋友,",
                             "王五,,,,,,,,,,,,",
                             "赵六,,,,,,,,,,, 朋友,"}));
-        ASSERT_TRUE(book.LoadBook(dir.file("book.ctk")));
         book.RenumberRows();
     }
     // Returns the bytes an export wrote, or a note that it failed.
@@ -300,7 +282,7 @@ TEST_F(ExportTest, HtmlPageReadsBackInABrowserParser)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         ASSERT_TRUE(exportHtml(book, c.selection, dir.file("page.htm")).ok());
-        const test::PythonRun run =
+        const test::ShellRun run =
             test::runSystemPython(LORVANE_TEST_DATA "/readers/html_table.py", {dir.file("page.htm")});
         ASSERT_EQ(run.code, 0) << run.out;
         EXPECT_EQ(run.out, std::string("charset=gbk\n") + c.rows);

@@ -1,12 +1,9 @@
 // vCards written from the table and read back by the vobject library; the folding and
 // escaping rules on their own.
 
-#include "base/Gbk.h"
-#include "book/ContactBook.h"
 #include "exchange/VCardExport.h"
-#include "support/FakePrompt.h"
+#include "support/ExportBook.h"
 #include "support/SystemPython.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +12,7 @@
 namespace lv::exchange {
 namespace {
 
-ExportSelection pick(std::vector<int> columns, const char* groupUtf8 = nullptr)
-{
-    ExportSelection s;
-    s.columns = std::move(columns);
-    s.allContacts = groupUtf8 == nullptr;
-    if (groupUtf8)
-        s.group = gbk(groupUtf8);
-    return s;
-}
+using test::pick;
 
 TEST(VCardFormTest, EscapesEveryValue)
 {
@@ -60,27 +49,20 @@ TEST(VCardFormTest, FoldsAtSeventyFiveOctetsBetweenCharacters)
     EXPECT_EQ(out, std::string(74, 'c') + "\r\n 李李\r\n");
 }
 
-struct VCardExportTest : ::testing::Test {
-    test::TempDir dir;
-    test::FakePrompt prompt;
-    ui::grid::GridModel grid;
-    book::ContactBook book{grid, prompt, dir.path()};
-
+struct VCardExportTest : test::ExportBookTest {
     void SetUp() override
     {
-        book.Shape();
-        dir.write("book.ctk",
-                  gbk("张三,13900001111,010-12345678,星河公司,010-87654321,北京市海淀区,100080,zhang@example.cn,"
+        ExportBookTest::SetUp();
+        load(gbk("张三,13900001111,010-12345678,星河公司,010-87654321,北京市海淀区,100080,zhang@example.cn,"
                       "12345,http://zhang.example.cn,老同学,朋友,zs.jpg\r\n"
                       "李四,,,,,,,,,,,同学,\r\n"
-                      "Smith,,,,,,200001,,,,,朋友,missing.jpg\r\n"));
-        ASSERT_TRUE(book.LoadBook(dir.file("book.ctk")));
+                 "Smith,,,,,,200001,,,,,朋友,missing.jpg\r\n"));
         std::filesystem::create_directory(dir.file("photoes"));
         dir.write("photoes/zs.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + std::string(300, 'j'));
     }
     std::string readBack()
     {
-        const test::PythonRun run = test::runSystemPython(LORVANE_TEST_DATA "/readers/vcards.py", {dir.file("out.vcf")});
+        const test::ShellRun run = test::runSystemPython(LORVANE_TEST_DATA "/readers/vcards.py", {dir.file("out.vcf")});
         EXPECT_EQ(run.code, 0) << run.out;
         return run.out;
     }
