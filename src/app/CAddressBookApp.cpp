@@ -12,6 +12,7 @@
 #include "settings/RegistryStore.h"
 #include "settings/StartupGate.h"
 #include "ui/Fonts.h"
+#include "ui/QtTranslations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -35,6 +36,11 @@ int CAddressBookApp::run()
     QApplication::setApplicationName(QStringLiteral("Lorvane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/lorvane.svg")));
     ui::installFontSubstitutes();
+    // Without them Qt's buttons read Yes and Cancel in a Chinese program; the program
+    // still runs when they are not installed.
+    const std::unique_ptr<QTranslator> qtChinese = ui::loadQtChinese();
+    if (qtChinese)
+        QApplication::installTranslator(qtChinese.get());
 
     platform::QtPrompt prompt;
     const std::string programDir = executableDirectory();

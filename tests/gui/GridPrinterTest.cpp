@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDialog>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -101,11 +102,25 @@ TEST(GridPrinterTest, ShortTablePrintsOnePageWithCaptionTitlesAndFooter)
     for (const QString& expected : {kCaption, QStringLiteral("姓名"), QStringLiteral("移动电话"),
                                     QStringLiteral("住宅电话"), ContactGrid::qname(1), ContactGrid::qname(3),
                                     QStringLiteral("13900001002"), QStringLiteral("第 1 页 , 共 1 页"),
-                                    QString::number(QDate::currentDate().year())})
+                                    QDate::currentDate().toString(QStringLiteral("yyyy年M月d日"))})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " missing from:\n" << text.toStdString();
     // The caption heads the page and the page text closes it.
     EXPECT_LT(text.indexOf(kCaption), text.indexOf(QStringLiteral("姓名")));
     EXPECT_LT(text.indexOf(ContactGrid::qname(3)), text.indexOf(QStringLiteral("第 1 页")));
+}
+
+TEST(GridPrinterTest, TheFooterDateIsWrittenTheChineseWay)
+{
+    struct Case {
+        QDateTime when;
+        QString text;
+    };
+    const Case cases[] = {
+        {QDateTime(QDate(2026, 12, 13), QTime(4, 25, 23)), QStringLiteral("2026年12月13日 04:25:23")},
+        {QDateTime(QDate(2027, 1, 5), QTime(23, 0, 9)), QStringLiteral("2027年1月5日 23:00:09")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::grid::footerDateTime(c.when), c.text);
 }
 
 TEST(GridPrinterTest, AllRowsHiddenPrintsOnePageOfTitles)

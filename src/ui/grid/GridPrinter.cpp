@@ -7,6 +7,7 @@
 #include "ui/grid/CViewPrintPreview.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPageSize>
@@ -16,8 +17,6 @@
 #include <QPrinter>
 #include <QWidget>
 
-#include <ctime>
-#include <cwchar>
 
 namespace lv::ui::grid {
 
@@ -40,19 +39,13 @@ QFont printFont()
 }
 
 
-// The runtime's "%c": the locale's date and time. Wide output, so a locale whose
-// bytes are not UTF-8 still reaches the page intact.
-QString localDateTime()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    wchar_t buffer[128];
-    const std::size_t n = std::wcsftime(buffer, std::size(buffer), L"%c", &local);
-    return QString::fromWCharArray(buffer, static_cast<qsizetype>(n));
-}
-
 } // namespace
+
+QString footerDateTime(const QDateTime& when)
+{
+    // Written out, not the locale's form: a Debian desktop often runs in C or English.
+    return when.toString(QStringLiteral("yyyy年M月d日 hh:mm:ss"));
+}
 
 QString nearestCaption(const QWidget* widget)
 {
@@ -213,7 +206,7 @@ void GridPrinter::drawFooter(QPainter& painter, double top, int page) const
     painter.setBackgroundMode(Qt::TransparentMode);
     const QString pages = QString::asprintf("第 %d 页 , 共 %d 页", page, pageCount());
     painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, pages);
-    painter.drawText(band, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, localDateTime());
+    painter.drawText(band, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, footerDateTime(QDateTime::currentDateTime()));
 }
 
 double GridPrinter::drawRow(QPainter& painter, int row, double top) const

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class QDateTime;
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -31,6 +32,9 @@ struct PrintSource {
     const ImageList* images = nullptr;
     QString caption;
 };
+
+// Returns a date and time as the footer prints it, "2026年12月13日 04:25:23".
+QString footerDateTime(const QDateTime& when);
 
 // Returns the caption of the nearest window, from widget up, whose caption is not empty.
 QString nearestCaption(const QWidget* widget);
