@@ -102,8 +102,10 @@ void decode(std::string_view gbk, Emit&& emit)
         if (inRange(t, 0x30, 0x39)) {
             // A GB18030 four-byte sequence: rare, so the program's own decoder reads it.
             if (i + 3 < n && inRange(p[i + 2], 0x81, 0xFE) && inRange(p[i + 3], 0x30, 0x39)) {
+                // Invalid bytes decode to more than one character (U+FFFD and the
+                // digits), so a single one, even U+FFFD, is the sequence's own.
                 const char32_t c = singleCodePoint(toUtf8(gbk.substr(i, 4)));
-                if (c != 0 && c != kReplacement) {
+                if (c != 0) {
                     emit(c);
                     i += 4;
                     continue;

@@ -31,6 +31,9 @@ TEST(TextCodecTest, DecodesLikeTheProgramsDecoder)
         {"a lead byte at the end", "a\xB0"},
         {"a lead byte before a digit that starts no four-byte sequence", "\xB0\x31z"},
         {"a byte that starts nothing", "\xFF"},
+        // What the window writes for a replacement character it showed, when the
+        // cell is edited: one character, not four bytes read one by one.
+        {"the four-byte sequence of U+FFFD itself", "\x84\x31\xA4\x37" + gbk("张")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
