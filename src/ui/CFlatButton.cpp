@@ -42,8 +42,10 @@ CFlatButton::CFlatButton(const QString& text, QWidget* parent) : QPushButton(tex
     setMouseTracking(true);
     hoverTimer_.setSingleShot(true);
     hoverTimer_.setInterval(kHoverTimeMs);
+    watch_ = new HoverWatch(*this, [this] { endHover(); });
     connect(&hoverTimer_, &QTimer::timeout, this, [this] {
         mouseOver_ = true;
+        watch_->start();
         update();
     });
 }
@@ -66,7 +68,13 @@ void CFlatButton::mouseMoveEvent(QMouseEvent* event)
 void CFlatButton::leaveEvent(QEvent* event)
 {
     QPushButton::leaveEvent(event);
+    endHover();
+}
+
+void CFlatButton::endHover()
+{
     hoverTimer_.stop();
+    watch_->stop();
     tracking_ = false;
     mouseOver_ = false;
     update();

@@ -2,6 +2,8 @@
 // A flat text button, as the main window's letter buttons: no edge at rest, an etched
 // edge while the pointer is over it, a sunken edge and shifted text while pressed.
 
+#include "ui/HoverWatch.h"
+
 #include <QPushButton>
 #include <QTimer>
 
@@ -29,9 +31,12 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void endHover();
+
     bool mouseOver_ = false;
     bool tracking_ = false;
     QTimer hoverTimer_;
+    HoverWatch* watch_ = nullptr;
 };
 
 } // namespace lv::ui

@@ -36,6 +36,7 @@ CIconButton::CIconButton(const QString& text, QWidget* parent) : QPushButton(tex
     colours_[BackgroundPressed] = face.darker(108);
     colours_[TextPressed] = QColor(0, 0, 160);
     setFlat(true);
+    watch_ = new HoverWatch(*this, [this] { endHover(); });
 }
 
 bool CIconButton::setIcons(const QString& hoverIcon, const QString& restIcon)
@@ -179,12 +180,19 @@ void CIconButton::enterEvent(QEnterEvent* event)
 {
     QPushButton::enterEvent(event);
     mouseOver_ = true;
+    watch_->start();
     update();
 }
 
 void CIconButton::leaveEvent(QEvent* event)
 {
     QPushButton::leaveEvent(event);
+    endHover();
+}
+
+void CIconButton::endHover()
+{
+    watch_->stop();
     mouseOver_ = false;
     update();
 }

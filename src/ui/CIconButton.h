@@ -3,6 +3,8 @@
 // pointer is over the button, and background and text have a colour per state
 // (resting, pointed at, pressed) that callers can shift lighter or darker.
 
+#include "ui/HoverWatch.h"
+
 #include <QPushButton>
 
 #include <array>
@@ -68,11 +70,13 @@ protected:
 
 private:
     int colourState() const;
+    void endHover();
 
     QPixmap hoverIcon_;
     QPixmap restIcon_;
     std::array<QColor, kColourCount> colours_;
     bool mouseOver_ = false;
+    HoverWatch* watch_ = nullptr;
 };
 
 } // namespace lv::ui
