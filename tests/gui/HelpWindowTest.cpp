@@ -31,12 +31,18 @@ int centreDistance(const QWidget& a, const QWidget& b)
     return (a.frameGeometry().center() - b.frameGeometry().center()).manhattanLength();
 }
 
+// Shows a window at a place and size, as the window that asks for help.
+bool showAt(QWidget& window, const QRect& geometry)
+{
+    window.setGeometry(geometry);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
 TEST(HelpWindowTest, OpensCentredOnTheAskingWindowAsAWindowOfItsOwn)
 {
     QWidget first;
-    first.setGeometry(40, 30, 700, 540);
-    first.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    ASSERT_TRUE(showAt(first, {40, 30, 700, 540}));
     CHelpWindow* help = CHelpWindow::open(3, &first);
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
@@ -63,9 +69,7 @@ TEST(HelpWindowTest, OpensCentredOnTheAskingWindowAsAWindowOfItsOwn)
 TEST(HelpWindowTest, StaysOnTheScreenBesideAnAskerAtItsEdge)
 {
     QWidget corner;
-    corner.setGeometry(0, 0, 120, 80);
-    corner.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&corner));
+    ASSERT_TRUE(showAt(corner, {0, 0, 120, 80}));
     CHelpWindow* help = CHelpWindow::open(3, &corner);
     const QRect area = corner.screen()->availableGeometry();
     EXPECT_GE(help->frameGeometry().left(), area.left());
