@@ -44,6 +44,30 @@ const std::string& exportNoticeTitle()
 
 std::string exportDoneMessage() { return gbk("导出成功！"); }
 
+FileChoice exportFileChoice(ExportKind kind, std::string_view groupEntry)
+{
+    FileChoice c;
+    switch (kind) {
+    case ExportKind::Text:
+        c = {{}, gbk("文本文件(*.txt)|*.txt|"), "Lorvane.txt", "txt", true};
+        break;
+    case ExportKind::Html:
+        c = {{}, gbk("网页文件(*.htm)|*.htm|"), "我的通讯录.htm", "htm", true};
+        break;
+    case ExportKind::Excel:
+        // The newer format is there to be chosen too: a name ending in .xlsx gets it.
+        c = {{}, gbk("文本文件(*.XLS)|*.XLS|Excel 工作簿(*.xlsx)|*.xlsx|"), "Lorvane.XLS", "XLS", false};
+        break;
+    case ExportKind::GroupEmail:
+        c = {{}, gbk("文本文件(*.txt)|*.txt|"), toUtf8(groupEntry) + "的Email.txt", "txt", true};
+        break;
+    case ExportKind::VCard:
+        c = {{}, gbk("vCard文件(*.vcf)|*.vcf|"), "Lorvane.vcf", "vcf", true};
+        break;
+    }
+    return c;
+}
+
 std::string clipboardDoneMessage() { return gbk("群组Email地址已经成功复制到剪贴板！"); }
 
 ExportResult writtenResult(std::string message, std::int64_t contacts)

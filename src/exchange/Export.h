@@ -79,6 +79,15 @@ std::string groupEmailList(const book::ContactBook& book, const ExportSelection&
 // Writes the trimmed group e-mail list as the whole file, with no line end.
 ExportResult exportEmailFile(const book::ContactBook& book, const ExportSelection& selection, const std::string& path);
 
+// The exports that ask for a file.
+enum class ExportKind { Text, Html, Excel, GroupEmail, VCard };
+
+// Returns the save-file chooser an export asks with: its filter, default name (the
+// e-mail file's made of groupEntry, the chosen group entry's GBK text), extension,
+// and whether replacing a file needs a confirmation (the Excel export refuses an
+// existing file instead).
+FileChoice exportFileChoice(ExportKind kind, std::string_view groupEntry = {});
+
 // Returns the message shown when the group e-mail list has reached the clipboard.
 std::string clipboardDoneMessage();
 

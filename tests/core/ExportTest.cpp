@@ -190,6 +190,31 @@ TEST_F(ExportTest, CancelledExportLeavesTheOldFileAndNoTemporary)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "book.ctk and out.txt only";
 }
 
+TEST(ExportChoiceTest, EachExportAsksWithItsChooser)
+{
+    struct Case {
+        ExportKind kind;
+        const char* filter; // UTF-8
+        const char* name;
+        const char* extension;
+        bool confirmOverwrite;
+    };
+    const Case cases[] = {
+        {ExportKind::Text, "文本文件(*.txt)|*.txt|", "Lorvane.txt", "txt", true},
+        {ExportKind::Html, "网页文件(*.htm)|*.htm|", "我的通讯录.htm", "htm", true},
+        {ExportKind::Excel, "文本文件(*.XLS)|*.XLS|Excel 工作簿(*.xlsx)|*.xlsx|", "Lorvane.XLS", "XLS", false},
+        {ExportKind::GroupEmail, "文本文件(*.txt)|*.txt|", "朋友的Email.txt", "txt", true},
+        {ExportKind::VCard, "vCard文件(*.vcf)|*.vcf|", "Lorvane.vcf", "vcf", true},
+    };
+    for (const Case& c : cases) {
+        const FileChoice choice = exportFileChoice(c.kind, gbk("朋友"));
+        EXPECT_EQ(toUtf8(choice.filter), c.filter);
+        EXPECT_EQ(choice.defaultName, c.name);
+        EXPECT_EQ(choice.defaultExtension, c.extension);
+        EXPECT_EQ(choice.confirmOverwrite, c.confirmOverwrite) << c.name;
+    }
+}
+
 // --- HTML page ---------------------------------------------------------------------------------------
 
 TEST_F(ExportTest, HtmlPageIsThePiecesInOrder)
