@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lv::exchange {
 
 // --- selection and results ---------------------------------------------------------------------
@@ -132,6 +136,40 @@ bool liesIn(std::string_view part, std::string_view whole)
            at(part.data()) + part.size() <= at(whole.data()) + whole.size();
 }
 
+// Returns a loaded record without its line ending (CR LF, LF or none).
+std::string_view withoutLineEnd(std::string_view record)
+{
+    if (!record.empty() && record.back() == '\n')
+        record.remove_suffix(1);
+    if (!record.empty() && record.back() == '\r')
+        record.remove_suffix(1);
+    return record;
+}
+
+// Returns the place of the n-th comma of a line (n from 1), or npos when it has fewer.
+// A byte search is safe in GBK: a trail byte is 0x40 or above, never a comma. Sixteen
+// bytes at a time: a line's fields are short, and a search call per field cost more
+// than the rest of the export.
+std::size_t nthComma(std::string_view line, std::size_t n)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    for (; i + 16 <= line.size(); i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
+        // A field's few commas a block: clearing them one by one beats a count call.
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma))); mask;
+             mask &= mask - 1)
+            if (--n == 0)
+                return i + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+#endif
+    for (; i < line.size(); ++i)
+        if (line[i] == ',' && --n == 0)
+            return i;
+    return std::string_view::npos;
+}
+
 } // namespace
 
 ExportResult exportText(const book::ContactBook& book, const ExportSelection& selection, const std::string& path,
@@ -154,12 +192,26 @@ ExportResult exportText(const book::ContactBook& book, const ExportSelection& se
     std::string_view fields[kFields];
     const auto field = [&](std::size_t i) { return fields[cols[i] - book::kColName]; };
     // A row still as it was loaded has its fields in one line with commas between:
-    // exported columns that follow one another there go out as one piece of it.
+    // exported columns that follow one another there go out as one piece of it. When
+    // the ticked columns are the first ones in order (the dialog opens with all ticked)
+    // the piece is the line up to the comma after the last of them, found without
+    // splitting the rest of the line.
     const bool loadedLines = book.grid().linesHoldColumns(book::kColName, kFields);
+    bool leading = loadedLines && n > 0;
+    for (std::size_t i = 0; i < n; ++i)
+        leading = leading && cols[i] == book::kColName + static_cast<int>(i);
     std::int64_t written = 0;
     const bool done = forEachSelectedRow(book, selection, progress, [&](int r) {
+        const std::string_view line = loadedLines ? withoutLineEnd(book.grid().loadedRecord(r)) : std::string_view();
+        ++written;
+        if (leading && !line.empty()) {
+            if (const std::size_t cut = nthComma(line, n); cut != std::string_view::npos) {
+                out.write(line.substr(0, cut));
+                out.write("\r\n");
+                return;
+            }
+        }
         book.grid().cellTexts(r, book::kColName, kFields, fields);
-        const std::string_view line = loadedLines ? book.grid().loadedRecord(r) : std::string_view();
         for (std::size_t i = 0; i < n;) {
             std::string_view run = field(i);
             std::size_t next = i + 1;
@@ -172,7 +224,6 @@ ExportResult exportText(const book::ContactBook& book, const ExportSelection& se
             out.write(next < n ? std::string_view(",") : std::string_view("\r\n"));
             i = next;
         }
-        ++written;
     });
     return finishExport(out, path, done, written, PromptIcon::None);
 }

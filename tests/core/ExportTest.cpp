@@ -80,6 +80,32 @@ TEST_F(ExportTest, TextFieldsAreWrittenAsTheyStand)
     EXPECT_EQ(textOf(pick({1, 11}, "同学")), gbkLines({"姓名,备注", "\"q\" 'a',甲,乙"}));
 }
 
+TEST_F(ExportTest, LoadedLinesOfEveryLengthGiveTheirColumns)
+{
+    // Extra fields of a line are no column; missing ones are empty columns.
+    load("a,b,c,d,e,f,g,h,i,j,k,l,m,extra,more\r\n"
+         "short,line\n"
+         "twelve,2,3,4,5,6,7,8,9,10,11,12\r\n"
+         "last,no,line,end");
+    struct Case {
+        const char* why;
+        std::vector<int> columns;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"every field", fullSelection().columns,
+         gbkLines({"姓名,移动电话,住宅电话,工作单位,办公电话,通讯地址,邮编,Email,OICQ,个人主页,备注,组别",
+                   "a,b,c,d,e,f,g,h,i,j,k,l", "short,line,,,,,,,,,,", "twelve,2,3,4,5,6,7,8,9,10,11,12",
+                   "last,no,line,end,,,,,,,,"})},
+        {"the first three", {1, 2, 3}, gbkLines({"姓名,移动电话,住宅电话", "a,b,c", "short,line,", "twelve,2,3", "last,no,line"})},
+        {"the first alone", {1}, gbkLines({"姓名", "a", "short", "twelve", "last"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(textOf(pick(c.columns)), c.expected);
+    }
+}
+
 TEST_F(ExportTest, GroupEmailListTrimsForTheFileOnly)
 {
     grid.SetCellText(5, book::kColEmail, "   ");
