@@ -125,8 +125,10 @@ bool RecordEditing::ApplyAdd(int p, const RecordValues& values)
     fill(row, values);
     grid.SetRowHeight(row, grid.GetRowHeight(0));
     book_.setRecordCountText(book_.recordCountFor(book_.dataRowCount()));
-    grid.FitColumnsToText();
+    // The icons first: the name column must fit each name with its icon before it,
+    // or a first contact's name is pushed out of its cell.
     book_.RefreshNameIcons();
+    grid.FitColumnsToText();
     book_.setPlaceholder(false);
     book_.SetModified();
     return true;
@@ -146,8 +148,8 @@ bool RecordEditing::AddAgain(const RecordValues& values)
     // height: both show whatever filter is active.
     grid.SetRowHeight(row, placeholder ? grid.GetRowHeight(0) : grid.GetRowHeight(f));
     grid.Invalidate();
-    grid.FitColumnsToText();
     book_.RefreshNameIcons();
+    grid.FitColumnsToText();
     book_.setRecordCountText(book_.recordCountFor(book_.dataRowCount()));
     book_.setPlaceholder(false);
     book_.SetModified();

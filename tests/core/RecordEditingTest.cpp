@@ -34,6 +34,28 @@ struct RecordEditingTest : ::testing::Test {
     }
 };
 
+TEST_F(RecordEditingTest, TheNameColumnFitsANewNameWithItsIcon)
+{
+    grid.SetImageSize({16, 16});
+    struct Case {
+        const char* why;
+        bool again;
+    };
+    for (const Case c : {Case{"added into an empty book", false}, Case{"added again into an empty book", true}}) {
+        SCOPED_TRACE(c.why);
+        load("");
+        ASSERT_TRUE(book.placeholder());
+        RecordValues values;
+        values[0] = gbk("欧阳明明");
+        if (c.again)
+            ASSERT_TRUE(editing.AddAgain(values));
+        else
+            ASSERT_TRUE(editing.ApplyAdd(0, values));
+        ASSERT_GE(grid.GetItemImage(1, book::kColName), 0);
+        EXPECT_GE(grid.GetColumnWidth(book::kColName), grid.cellExtent(1, book::kColName).width);
+    }
+}
+
 TEST_F(RecordEditingTest, EveryCommandRefusesWithoutACurrentRecord)
 {
     load("甲,,,,,,,,,,,,\n");
