@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 namespace lv::book {
@@ -21,13 +22,13 @@ const std::string& notice() // the title of notices and questions
 }
 
 // The icon each group box name gives, with the names trimmed once instead of once a
-// row: a refresh of a million rows compares a million group cells with them.
+// row. A copy of the box as it was when the icons were last refreshed.
 class GroupIcons {
 public:
     explicit GroupIcons(const std::vector<GroupItem>& items)
     {
         for (const auto& item : items)
-            names_.push_back({text::trimSpace(item.name), item.icon});
+            names_.push_back({std::string(text::trimSpace(item.name)), item.icon});
     }
 
     // Returns the icon of the first item whose trimmed name is the trimmed cell, else 0.
@@ -40,8 +41,17 @@ public:
         return 0;
     }
 
+    // Returns true when every group cell gets an icon: no item has a negative number.
+    bool iconForEveryCell() const
+    {
+        for (const auto& item : names_)
+            if (item.second < 0)
+                return false;
+        return true;
+    }
+
 private:
-    std::vector<std::pair<std::string_view, int>> names_; // views the items' names
+    std::vector<std::pair<std::string, int>> names_;
 };
 
 } // namespace
@@ -112,16 +122,20 @@ int ContactBook::iconForGroup(std::string_view groupCell) const
 
 void ContactBook::RefreshNameIcons()
 {
-    const int n = dataRowCount();
-    if (iconDisplay_) {
-        const GroupIcons icons(groupBox_);
-        grid_.prepareColumnScan(kColGroup);
-        for (int r = 1; r <= n; ++r)
-            grid_.SetItemImage(r, kColName, icons(grid_.cellText(r, kColGroup)));
-    } else {
-        for (int r = 1; r <= n; ++r)
-            grid_.SetItemImage(r, kColName, -1);
+    if (!iconDisplay_) {
+        grid_.SetColumnImageRule(kColName, nullptr, false);
+        grid_.Invalidate();
+        return;
     }
+    // A name's icon follows from its row's group cell, so it is worked out only for the
+    // rows drawn or printed: a book of a million contacts costs nothing here, at start
+    // or after each record command.
+    auto icons = std::make_shared<const GroupIcons>(groupBox_);
+    const bool every = icons->iconForEveryCell();
+    grid_.prepareColumnScan(kColGroup);
+    const ui::grid::GridModel& grid = grid_;
+    grid_.SetColumnImageRule(
+        kColName, [&grid, icons](int row) { return row >= 1 ? (*icons)(grid.cellText(row, kColGroup)) : -1; }, every);
     grid_.Invalidate();
 }
 

@@ -92,7 +92,9 @@ public:
     std::string_view cell(int row, int col) const { return grid_.cellText(row, col); }
     // Writes r into column 0 of every data row.
     void RenumberRows();
-    // Gives every name cell its group's icon (none when icons are off), then repaints.
+    // Gives every name cell the icon of its row's group by the group box as it now is
+    // (none when icons are off), then repaints. The icon is worked out from the row's
+    // group cell whenever the cell is drawn, so it follows later edits of that cell.
     void RefreshNameIcons();
     // Returns the icon number that a group cell gets in the name column (-1 for none).
     int iconForGroup(std::string_view groupCell) const;

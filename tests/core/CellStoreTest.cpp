@@ -85,5 +85,31 @@ TEST_F(LoadedStore, OnlyATextThatChangesCopiesItsRowOut)
     EXPECT_EQ(store.text(4, 1), "1395");
 }
 
+TEST_F(LoadedStore, AnImageRuleIsAskedInsteadOfStoredImagesAndMovesWithItsColumn)
+{
+    int asked = 0;
+    store.setImage(5, 1, 9);
+    // An icon from the last column, as a group's icon follows from the group cell.
+    store.setImageRule(1, [&](int row) {
+        ++asked;
+        return store.text(row, store.columnCount() - 1) == "group" ? row % 3 : -1;
+    }, 0);
+    EXPECT_EQ(store.image(5, 1), 2);
+    EXPECT_EQ(store.image(4, 1), 1);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(store.imageRows(1), kRows);
+    EXPECT_EQ(store.imagesEveryRowFrom(1), 0);
+    store.setText(4, 2, "other");
+    EXPECT_EQ(store.image(4, 1), -1); // it follows the texts it reads
+
+    store.insertColumn(0); // the rule moves with its column, as texts do
+    EXPECT_EQ(store.image(5, 2), 2);
+    EXPECT_EQ(store.image(5, 1), -1);
+    store.setImageRule(2, nullptr);
+    EXPECT_EQ(store.image(5, 2), 9); // the stored image is back
+    EXPECT_EQ(store.imagesEveryRowFrom(2), -1);
+    EXPECT_EQ(store.materialisedRows(), 1); // only the row whose text changed
+}
+
 } // namespace
 } // namespace lv::ui::grid

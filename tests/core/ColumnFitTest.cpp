@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <cstring>
 
 namespace lv::ui::grid {
@@ -185,6 +187,36 @@ TEST(ColumnFit, ABigTableIsSummedToTheWidthsOfItsWidestCells)
     EXPECT_EQ(grid.GetColumnWidth(6), 0);
     // The cells were summed, not measured one by one.
     EXPECT_LT(measurer.measured, kRows);
+}
+
+// Icons that follow from each row's texts: where every row has one, the fit counts
+// their width without asking for them row by row; otherwise it asks.
+TEST(ColumnFit, ImagesByARuleAreCountedWithoutAskingWhenEveryRowHasOne)
+{
+    constexpr int kRows = 30000;
+    for (const bool every : {true, false}) {
+        SCOPED_TRACE(every ? "every row has an icon" : "some rows may have none");
+        SummingMeasurer measurer;
+        GridModel grid{1, 3, 1, 1, &measurer};
+        std::string lines;
+        for (int r = 1; r <= kRows; ++r)
+            lines += gbk("张三") + (r == 777 ? ",x" : ",") + "\r\n";
+        ASSERT_EQ(grid.AppendLines(bufferOf(lines), 1, 1), kRows);
+        grid.SetImageSize({16, 16});
+        std::atomic<int> asked = 0;
+        // Without the promise, only row 777 has an icon.
+        grid.SetColumnImageRule(1, [&](int row) {
+            ++asked;
+            return every || grid.cellText(row, 2) == "x" ? 0 : -1;
+        }, every);
+        grid.FitColumnsToText(AutoSize::DataCells);
+        const int margins = 2 * static_cast<int>(grid.GetDefaultCell(false, false).margin);
+        EXPECT_EQ(grid.GetColumnWidth(1), 24 + margins + 16);
+        if (every)
+            EXPECT_LT(asked, 3000); // the rows measured one by one, before the sums
+        else
+            EXPECT_GE(asked, kRows);
+    }
 }
 
 } // namespace

@@ -178,6 +178,23 @@ TEST_F(ContactBookTest, NameIconsFollowTrimmedGroupsAndTheDisplayFlag)
         EXPECT_EQ(grid.GetItemImage(r, kColName), -1);
 }
 
+TEST_F(ContactBookTest, NameIconsFollowTheGroupCellsByTheBoxOfTheLastRefresh)
+{
+    startWith(line("a,,,,,,,,,,,朋友,") + line("b,,,,,,,,,,,陌生,"));
+    book.setGroupBox({{gbk("所有人"), 1}, {gbk("朋友"), 7}, {gbk("同事"), 9}});
+    book.RefreshNameIcons();
+    EXPECT_EQ(grid.GetItemImage(0, kColName), -1); // the title has none
+    grid.SetCellText(2, kColGroup, gbk("同事"));
+    EXPECT_EQ(grid.GetItemImage(2, kColName), 9);
+    // A new box counts from the next refresh on.
+    book.setGroupBox({{gbk("所有人"), 1}, {gbk("朋友"), 3}});
+    EXPECT_EQ(grid.GetItemImage(1, kColName), 7);
+    book.RefreshNameIcons();
+    EXPECT_EQ(grid.GetItemImage(1, kColName), 3);
+    EXPECT_EQ(grid.GetItemImage(2, kColName), 0);
+    EXPECT_EQ(grid.materialisedRowCount(), 2); // the title row and the edited row
+}
+
 TEST_F(ContactBookTest, ShownFieldListHidesOtherColumns)
 {
     startWith(line("a,1,,,,,,x@y,,,,,"));

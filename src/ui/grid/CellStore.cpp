@@ -437,7 +437,15 @@ void CellStore::setImage(int row, int col, std::int32_t value)
 
 std::int32_t CellStore::image(int row, int col) const
 {
-    return planeGet<std::int32_t>(cols_[static_cast<std::size_t>(col)].image, row, -1);
+    const Column& column = cols_[static_cast<std::size_t>(col)];
+    return column.imageRule ? column.imageRule(row) : planeGet<std::int32_t>(column.image, row, -1);
+}
+
+void CellStore::setImageRule(int col, ImageRule rule, int everyRowFrom)
+{
+    Column& column = cols_[static_cast<std::size_t>(col)];
+    column.imagesFrom = rule ? everyRowFrom : -1;
+    column.imageRule = std::move(rule);
 }
 
 void CellStore::setData(int row, int col, std::int32_t value)

@@ -13,6 +13,7 @@
 #include "ui/grid/GridTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -114,9 +115,25 @@ public:
     void setData(int row, int col, std::int32_t data);
     std::int32_t data(int row, int col) const;
 
+    // Gives a column images that follow from each row's texts (a group's icon beside a
+    // name): image() asks rule instead of the stored values, so none is worked out for
+    // a row nobody draws, prints or measures. everyRowFrom >= 0 promises that the rule
+    // gives every row from that one on an image, so a fit need not ask it row by row.
+    // The rule must only read the store: several threads may ask it at once. An empty
+    // rule brings the stored values back.
+    using ImageRule = std::function<std::int32_t(int row)>;
+    void setImageRule(int col, ImageRule rule, int everyRowFrom = -1);
+    // Returns the first row from which every row of a column has an image by its rule,
+    // or -1 when that is not known.
+    int imagesEveryRowFrom(int col) const { return cols_[static_cast<std::size_t>(col)].imagesFrom; }
+
     // Returns how many leading rows of a column may carry an image; the rows after
     // them have none.
-    int imageRows(int col) const { return static_cast<int>(cols_[static_cast<std::size_t>(col)].image.size()); }
+    int imageRows(int col) const
+    {
+        const Column& column = cols_[static_cast<std::size_t>(col)];
+        return column.imageRule ? rowCount() : static_cast<int>(column.image.size());
+    }
 
     // --- attributes ----------------------------------------------------------------------
     // Returns a cell's own attributes, or null when it has none.
@@ -158,6 +175,8 @@ private:
         int field = -1; // the field of a loaded line that this column shows
         std::vector<std::uint8_t> state;
         std::vector<std::int32_t> image;
+        ImageRule imageRule; // when set, asked instead of image
+        int imagesFrom = -1;
         std::vector<std::int32_t> data;
         // Where this column's field starts in each loaded line, learnt on the first
         // scan of the column (kFieldUnknown until then). Loaded lines never change.

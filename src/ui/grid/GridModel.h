@@ -189,6 +189,12 @@ public:
 
     bool SetItemImage(int row, int col, int image);
     int GetItemImage(int row, int col) const;
+    // Gives the cells of a column the image rule(row) returns, in place of images of
+    // their own, for pictures that follow from a row's texts: nothing is worked out for
+    // rows that are not drawn, printed or measured. everyDataRow promises that rule
+    // gives every non-fixed row an image. rule must only read the grid: the fit asks it
+    // from two threads. An empty rule brings the cells' own images back.
+    void SetColumnImageRule(int col, CellStore::ImageRule rule, bool everyDataRow);
     bool SetItemData(int row, int col, std::int32_t data);
     std::int32_t GetItemData(int row, int col) const;
     // Sets the stored state bits (read-only, drop-highlighted, modified).

@@ -85,6 +85,13 @@ bool GridModel::SetItemImage(int row, int col, int image)
     return true;
 }
 
+void GridModel::SetColumnImageRule(int col, CellStore::ImageRule rule, bool everyDataRow)
+{
+    if (col < 0 || col >= GetColumnCount())
+        return;
+    store_.setImageRule(col, std::move(rule), everyDataRow ? fixedRows_ : -1);
+}
+
 int GridModel::GetItemImage(int row, int col) const
 {
     return isValid(row, col) ? store_.image(row, col) : -1;

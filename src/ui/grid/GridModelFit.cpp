@@ -6,6 +6,7 @@
 #include "ui/grid/CharWidths.h"
 
 #include <algorithm>
+#include <limits>
 #include <system_error>
 #include <thread>
 
@@ -74,8 +75,9 @@ bool GridModel::sumDataRows(const std::vector<int>& cols, std::vector<int>& wide
         int col;
         const CharWidths* widths;
         int margins;
-        int imageRows; // rows after these have no image in the column
-        int field;     // the field of a loaded line the column shows, or -1
+        int imageRows;  // rows after these have no image in the column
+        int imagesFrom; // rows from this one on all have one (past the last row: not known)
+        int field;      // the field of a loaded line the column shows, or -1
     };
     std::vector<Plan> plans;
     for (int col : cols) {
@@ -84,7 +86,9 @@ bool GridModel::sumDataRows(const std::vector<int>& cols, std::vector<int>& wide
         if (!widths)
             return false;
         // Column 0's text may be kept beside the line instead of in it.
+        const int imagesFrom = store_.imagesEveryRowFrom(col);
         plans.push_back({col, widths, 2 * static_cast<int>(cell.margin), store_.imageRows(col),
+                         imagesFrom >= 0 ? imagesFrom : std::numeric_limits<int>::max(),
                          col > 0 ? store_.fieldOf(col) : -1});
     }
     // When the columns share one table, a loaded line's fields are summed in one pass
@@ -143,7 +147,7 @@ bool GridModel::sumDataRows(const std::vector<int>& cols, std::vector<int>& wide
                     continue;
                 }
                 int width = CharWidths::pixels(units) + plan.margins;
-                if (r < plan.imageRows && store_.image(r, plan.col) >= 0)
+                if (r >= plan.imagesFrom || (r < plan.imageRows && store_.image(r, plan.col) >= 0))
                     width += imageSize_.width;
                 part.widest[i] = std::max(part.widest[i], width);
             }
