@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 
@@ -15,6 +16,20 @@ namespace lv::platform {
 
 
 namespace {
+
+// Long enough for a slow disk, short enough that a hung lookup does not feel like a hang.
+constexpr int kHandlerQueryMs = 3000;
+
+// Returns whether one of the browsers xdg-open tries when no handler is registered is there.
+bool fallbackBrowserExists()
+{
+    if (!qEnvironmentVariableIsEmpty("BROWSER"))
+        return true;
+    for (const char* name : {"x-www-browser", "sensible-browser", "www-browser", "firefox", "chromium"})
+        if (!QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty())
+            return true;
+    return false;
+}
 
 QMessageBox::Icon qtIcon(PromptIcon icon)
 {
@@ -94,11 +109,36 @@ std::optional<std::string> QtPrompt::saveFileName(const FileChoice& choice)
     return localPath(dialog.selectedFiles().constFirst());
 }
 
+std::optional<bool> QtPrompt::schemeHasHandler(const QString& scheme)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (tool.isEmpty())
+        return std::nullopt;
+    QProcess query;
+    query.start(tool, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + scheme});
+    if (!query.waitForFinished(kHandlerQueryMs) || query.exitStatus() != QProcess::NormalExit) {
+        query.kill();
+        query.waitForFinished();
+        return std::nullopt;
+    }
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
 ShellResult QtPrompt::openUrl(const std::string& url)
 {
     const QUrl target = QUrl(QString::fromStdString(url), QUrl::TolerantMode);
     if (!target.isValid())
         return ShellResult::Failed;
+    // The desktop's opener reports success once it has started, before it finds out
+    // that nothing takes the address ("xdg-open: no method available for opening
+    // 'mailto:…'"), so the handler is looked up first. Web addresses without one
+    // still open when one of the browsers the opener falls back on is there.
+    const QString scheme = target.scheme().toLower();
+    if (!target.isLocalFile() && schemeHasHandler(scheme) == false) {
+        const bool web = scheme == QStringLiteral("http") || scheme == QStringLiteral("https");
+        if (!web || !fallbackBrowserExists())
+            return ShellResult::NoHandler;
+    }
     return QDesktopServices::openUrl(target) ? ShellResult::Ok : ShellResult::NoHandler;
 }
 

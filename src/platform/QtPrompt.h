@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace lv::platform {
@@ -25,6 +27,9 @@ public:
 
     // Returns the Qt name filter for a filter written as "描述(*.ext)|*.ext|...".
     static QString nameFilters(const std::string& gbkFilter);
+    // Returns whether the desktop names a program for a scheme's addresses, as
+    // xdg-mime answers; nullopt when there is no xdg-mime to ask.
+    static std::optional<bool> schemeHasHandler(const QString& scheme);
 
 private:
     QWidget* parent_;

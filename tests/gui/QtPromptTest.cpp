@@ -1,5 +1,6 @@
 #include "base/Gbk.h"
 #include "platform/QtPrompt.h"
+#include "support/TempDir.h"
 #include "ui/QtText.h"
 
 #include <QAbstractButton>
@@ -8,6 +9,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace lv {
 namespace {
@@ -19,6 +22,66 @@ TEST(QtPromptTest, GbkCrossesToQStringAndBack)
     EXPECT_EQ(ui::qStringToGbk(QStringLiteral("李小明")), name);
     // A character outside GBK survives the trip through the superset codec.
     EXPECT_EQ(ui::gbkToQString(ui::qStringToGbk(QStringLiteral("𠀀"))), QStringLiteral("𠀀"));
+}
+
+// Puts a stand-in xdg-mime that notes each question and answers with a fixed text on
+// the search path, with nothing else there, and takes the browser variable away, for
+// as long as it lives.
+class FakeDesktop {
+public:
+    FakeDesktop(const test::TempDir& dir, const char* answer)
+        : dir_(dir), path_(qgetenv("PATH")), browser_(qgetenv("BROWSER")), hadBrowser_(qEnvironmentVariableIsSet("BROWSER"))
+    {
+        if (answer) {
+            const std::string script = dir.write("xdg-mime", std::string("#!/bin/sh\necho \"$@\" >> \"") +
+                                                                 dir.file("asked") + "\"\necho '" + answer + "'\n");
+            ::chmod(script.c_str(), 0755);
+        }
+        qputenv("PATH", QByteArray::fromStdString(dir.path()));
+        qunsetenv("BROWSER");
+    }
+    ~FakeDesktop()
+    {
+        qputenv("PATH", path_);
+        if (hadBrowser_)
+            qputenv("BROWSER", browser_);
+    }
+    std::string asked() const { return std::filesystem::exists(dir_.file("asked")) ? dir_.read("asked") : ""; }
+
+private:
+    const test::TempDir& dir_;
+    QByteArray path_, browser_;
+    bool hadBrowser_;
+};
+
+TEST(QtPromptTest, AnAddressNoProgramIsRegisteredForIsNotHandedToTheOpener)
+{
+    test::TempDir dir;
+    const FakeDesktop desktop(dir, "");
+    platform::QtPrompt prompt;
+    for (const char* url : {"mailto:a@b.cn", "http://www.x.cn", "tel:13900001111"}) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(prompt.openUrl(url), ShellResult::NoHandler);
+    }
+    EXPECT_EQ(desktop.asked(), "query default x-scheme-handler/mailto\n"
+                               "query default x-scheme-handler/http\n"
+                               "query default x-scheme-handler/tel\n");
+}
+
+TEST(QtPromptTest, TheHandlerLookupReadsXdgMimeOrCannotTell)
+{
+    test::TempDir dir;
+    {
+        const FakeDesktop desktop(dir, "thunderbird.desktop");
+        EXPECT_EQ(platform::QtPrompt::schemeHasHandler(QStringLiteral("mailto")), true);
+    }
+    {
+        const FakeDesktop desktop(dir, "");
+        EXPECT_EQ(platform::QtPrompt::schemeHasHandler(QStringLiteral("mailto")), false);
+    }
+    std::filesystem::remove(dir.file("xdg-mime"));
+    const FakeDesktop none(dir, nullptr);
+    EXPECT_EQ(platform::QtPrompt::schemeHasHandler(QStringLiteral("mailto")), std::nullopt);
 }
 
 TEST(QtPromptTest, FilterTextBecomesQtNameFilters)
