@@ -18,9 +18,10 @@ namespace {
 // repay starting a thread.
 constexpr int kSummedFrom = 20000;
 
-// Rows measured one by one before the others are summed, spread over the table, so
-// that the characters and pairs in use are in the tables before the threads read
-// them; cells with a character the tables still lack are measured afterwards.
+// Rows summed first, one at a time, spread over the table, with the cells the tables
+// cannot sum yet measured at once: so the characters and pairs in use are in the
+// tables before the threads read them. Cells with a character the tables still lack
+// are measured afterwards.
 constexpr int kSampleRows = 2048;
 
 } // namespace
@@ -102,13 +103,6 @@ bool GridModel::sumDataRows(const std::vector<int>& cols, std::vector<int>& wide
         fields = std::max(fields, plan.field + 1);
     }
 
-    const int first = fixedRows_;
-    const int end = GetRowCount();
-    const int step = std::max(1, (end - first) / kSampleRows);
-    for (int r = first; r < end; r += step)
-        for (std::size_t i = 0; i < cols.size(); ++i)
-            widest[i] = std::max(widest[i], cellExtent(r, cols[i]).width);
-
     const auto [low, high] = std::minmax_element(cols.begin(), cols.end());
     const int firstCol = *low;
     const int span = *high - *low + 1;
@@ -120,7 +114,6 @@ bool GridModel::sumDataRows(const std::vector<int>& cols, std::vector<int>& wide
     };
     // Reads only: the tables, the rows and the lines they point into.
     const auto sumRows = [&](int from, int to, Part& part) {
-        part.widest.assign(plans.size(), 0);
         std::vector<std::string_view> texts(static_cast<std::size_t>(span));
         std::vector<std::int64_t> sums(static_cast<std::size_t>(fields));
         for (int r = from; r < to; ++r) {
@@ -153,10 +146,35 @@ bool GridModel::sumDataRows(const std::vector<int>& cols, std::vector<int>& wide
             }
         }
     };
+    // Measures the cells the sums left, which fills the tables with their characters.
+    const auto measureLater = [&](Part& part) {
+        for (const CellId& cell : part.later) {
+            if (cell.col >= 0) {
+                const auto i = static_cast<std::size_t>(cell.col);
+                widest[i] = std::max(widest[i], cellExtent(cell.row, cols[i]).width);
+                continue;
+            }
+            for (std::size_t i = 0; i < cols.size(); ++i)
+                widest[i] = std::max(widest[i], cellExtent(cell.row, cols[i]).width);
+        }
+        part.later.clear();
+        for (std::size_t i = 0; i < plans.size(); ++i)
+            widest[i] = std::max(widest[i], part.widest[i]);
+    };
+
+    const int first = fixedRows_;
+    const int end = GetRowCount();
+    const int step = std::max(1, (end - first) / kSampleRows);
+    Part sample{std::vector<int>(plans.size(), 0), {}};
+    for (int r = first; r < end; r += step) {
+        sumRows(r, r + 1, sample);
+        measureLater(sample);
+    }
 
     // Two halves side by side; the measurer is not called until both are done.
     const int middle = first + (end - first) / 2;
-    Part head, tail;
+    Part head{std::vector<int>(plans.size(), 0), {}};
+    Part tail = head;
     std::thread helper;
     try {
         helper = std::thread(sumRows, middle, end, std::ref(tail));
@@ -166,20 +184,8 @@ bool GridModel::sumDataRows(const std::vector<int>& cols, std::vector<int>& wide
     sumRows(first, middle, head);
     if (helper.joinable())
         helper.join();
-
-    for (const Part* part : {&head, &tail}) {
-        for (std::size_t i = 0; i < plans.size(); ++i)
-            widest[i] = std::max(widest[i], part->widest[i]);
-        for (const CellId& cell : part->later) {
-            if (cell.col >= 0) {
-                const auto i = static_cast<std::size_t>(cell.col);
-                widest[i] = std::max(widest[i], cellExtent(cell.row, cols[i]).width);
-                continue;
-            }
-            for (std::size_t i = 0; i < cols.size(); ++i)
-                widest[i] = std::max(widest[i], cellExtent(cell.row, cols[i]).width);
-        }
-    }
+    measureLater(head);
+    measureLater(tail);
     return true;
 }
 
