@@ -1,0 +1,78 @@
+#include "exchange/Import.h"
+
+#include "base/Gbk.h"
+#include "base/Text.h"
+#include "book/ContactBook.h"
+#include "exchange/ImportSupport.h"
+
+namespace lv::exchange {
+
+void reportReadError(Prompt& prompt) { prompt.message(gbk("导入数据时出误！"), "Lorvane", PromptIcon::None); }
+
+bool readSource(book::ContactBook& book, const std::string& path, FileBuffer& out)
+{
+    const FileResult read = readWholeFile(path, out);
+    if (read.ok())
+        return true;
+    if (read.afterOpen)
+        reportReadError(book.prompt());
+    else
+        reportFileError(book.prompt(), path, read.error);
+    return false;
+}
+
+void settlePlaceholder(book::ContactBook& book, ImportMode mode, int added)
+{
+    if (mode == ImportMode::Replace && added > 0)
+        book.setPlaceholder(false);
+    if (book.dataRowCount() == 0) {
+        book.appendPlaceholderRow();
+        book.RenumberRows();
+    }
+}
+
+FileChoice importChoice(ImportType type)
+{
+    FileChoice choice;
+    choice.confirmOverwrite = false;
+    switch (type) {
+    case ImportType::Backup:
+        choice.filter = gbk("备份文件(*.bak)|*.bak|All Files (*.*)|*.*||");
+        choice.defaultName = "*.bak";
+        choice.defaultExtension = "bak";
+        break;
+    case ImportType::Csv:
+        choice.filter = gbk("逗号间隔文件(*.csv)|*.csv|All Files (*.*)|*.*||");
+        choice.defaultName = "*.csv";
+        choice.defaultExtension = "csv";
+        break;
+    case ImportType::AddressBook:
+        // vCard files are the address books of today; the old filter stays behind them.
+        choice.filter = gbk("vCard文件(*.vcf)|*.vcf|WAB Files (*.wab)|*.wab|All Files (*.*)|*.*||");
+        choice.defaultName = "*.vcf";
+        choice.defaultExtension = "vcf";
+        break;
+    }
+    return choice;
+}
+
+ImportResult importBackup(book::ContactBook& book, const std::string& path)
+{
+    ImportResult result;
+    book.grid().DeleteDataRows();
+    result.opened = book.LoadBook(path);
+    result.added = book.dataRowCount();
+    settlePlaceholder(book, ImportMode::Replace, result.added);
+    return result;
+}
+
+void finishImport(book::ContactBook& book)
+{
+    book.grid().FitColumnsToText();
+    book.grid().Invalidate();
+    book.SetModified();
+    book.setRecordCountText(book::totalText(book.dataRowCount()));
+    book.RefreshNameIcons();
+}
+
+} // namespace lv::exchange

@@ -1,0 +1,123 @@
+#include "exchange/Backup.h"
+#include "exchange/Import.h"
+#include "exchange/ImportText.h"
+#include "support/BookFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lv::exchange {
+namespace {
+
+using Rows = std::vector<std::string>;
+using ImportTest = test::BookFixture;
+
+TEST_F(ImportTest, BackupThenBackupImportGivesTheSameRowsRenumbered)
+{
+    startWithContacts(3);
+    grid.SetCellText(2, book::kColRemark, gbk("第二行的备注"));
+    grid.SetRowHeight(2, 0); // a hidden row is backed up too
+    const Rows before = rows();
+    const std::string backup = dir.file("通讯录备份文件(2003年3月5日).bak");
+    ASSERT_TRUE(book.SaveBook(backup).ok());
+
+    grid.DeleteRow(1);
+    grid.InsertRow("x", -1);
+    grid.SetCellText(3, book::kColName, gbk("后来的人"));
+    const ImportResult result = importBackup(book, backup);
+    EXPECT_TRUE(result.opened);
+    EXPECT_EQ(result.added, 3);
+    EXPECT_EQ(rows(), before);
+    EXPECT_FALSE(book.placeholder());
+}
+
+TEST_F(ImportTest, BackupImportOfAMissingFileLeavesThePlaceholderRow)
+{
+    startWithContacts(2);
+    const ImportResult result = importBackup(book, dir.file("gone.bak"));
+    EXPECT_FALSE(result.opened);
+    EXPECT_EQ(rows(), Rows{"1|||||||||||||"});
+    EXPECT_TRUE(book.placeholder());
+    ASSERT_EQ(prompt.texts().size(), 1u); // LoadBook's file error, nothing else
+    EXPECT_NE(prompt.texts()[0].find("gone.bak"), std::string::npos);
+}
+
+TEST_F(ImportTest, FinishingMarksTheBookModifiedAndShowsTheTotal)
+{
+    startWithContacts(4);
+    book.setGroupBox({{gbk("所有人"), 0}, {gbk("朋友"), 3}});
+    grid.SetCellText(2, book::kColGroup, gbk("朋友"));
+    finishImport(book);
+    EXPECT_TRUE(book.isModified());
+    EXPECT_EQ(book.pane0(), book::modifiedText());
+    EXPECT_EQ(toUtf8(book.recordCountText()), " 总共4条记录");
+    EXPECT_EQ(grid.GetItemImage(2, book::kColName), 3);
+    EXPECT_EQ(grid.GetItemImage(1, book::kColName), 0);
+}
+
+TEST_F(ImportTest, ChoosersOfTheThreeTypes)
+{
+    const struct {
+        ImportType type;
+        const char* filter;
+        const char* name;
+    } cases[] = {
+        {ImportType::Backup, "备份文件(*.bak)|*.bak|All Files (*.*)|*.*||", "*.bak"},
+        {ImportType::Csv, "逗号间隔文件(*.csv)|*.csv|All Files (*.*)|*.*||", "*.csv"},
+        {ImportType::AddressBook, "vCard文件(*.vcf)|*.vcf|WAB Files (*.wab)|*.wab|All Files (*.*)|*.*||", "*.vcf"},
+    };
+    for (const auto& c : cases) {
+        const FileChoice choice = importChoice(c.type);
+        EXPECT_EQ(toUtf8(choice.filter), c.filter);
+        EXPECT_EQ(choice.defaultName, c.name);
+        EXPECT_EQ(choice.defaultExtension, std::string(c.name).substr(2));
+    }
+}
+
+TEST(ImportTextTest, EncodingIsToldByTheMarkOrByValidUtf8)
+{
+    const struct {
+        std::string bytes;
+        SourceEncoding encoding;
+        const char* why;
+    } cases[] = {
+        {"\xEF\xBB\xBF" "abc", SourceEncoding::Utf8Bom, "UTF-8 mark"},
+        {"\xFF\xFE" "a\0", SourceEncoding::Utf16Le, "UTF-16 little-endian mark"},
+        {"\xFE\xFF" "\0a", SourceEncoding::Utf16Be, "UTF-16 big-endian mark"},
+        {"name,\xE5\xBC\xA0\xE4\xB8\x89", SourceEncoding::Utf8, "valid UTF-8 with a multibyte character"},
+        {"name,\xD5\xC5\xC8\xFD", SourceEncoding::Gbk, "张三 in GBK is no UTF-8"},
+        {"plain,ascii", SourceEncoding::Gbk, "ASCII needs no conversion"},
+        {"\xC0\xAF", SourceEncoding::Gbk, "an overlong form is not UTF-8"},
+        {"\xED\xA0\x80", SourceEncoding::Gbk, "nor is a surrogate"},
+        {"\xF4\x90\x80\x80", SourceEncoding::Gbk, "nor a code point past U+10FFFF"},
+        {"abcdefgh\xE5\xBC", SourceEncoding::Gbk, "nor a sequence cut at the end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(detectEncoding(c.bytes), c.encoding);
+    }
+}
+
+TEST(ImportTextTest, CellTextsLoseCommasAndLineBreaks)
+{
+    const struct {
+        std::string value;
+        std::string cell;
+    } cases[] = {
+        {"a,b", "a\xA3\xAC" "b"},
+        {"line1\r\nline2\nline3", "line1  line2 line3"},
+        {gbk("李,"), gbk("李，")},
+        {"", ""},
+        {"\t tab stays", "\t tab stays"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "x";
+        appendCellText(c.value, out);
+        EXPECT_EQ(out, "x" + c.cell);
+    }
+}
+
+} // namespace
+} // namespace lv::exchange
