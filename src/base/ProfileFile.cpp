@@ -212,6 +212,15 @@ ProfileSection ProfileFile::readSection(std::string_view section) const
     return out;
 }
 
+std::vector<std::string> ProfileFile::sectionNames() const
+{
+    std::vector<std::string> names;
+    for (const Line& line : load(path_, {}).lines)
+        if (line.kind == LineKind::Section)
+            names.push_back(line.name);
+    return names;
+}
+
 bool ProfileFile::writeString(std::string_view section, std::string_view key, std::string_view value) const
 {
     return writeEntries(section, {{std::string(key), std::string(value)}});

@@ -49,6 +49,10 @@ public:
     // Reads every key of a section.
     ProfileSection readSection(std::string_view section) const;
 
+    // Returns the names of the file's sections in file order (empty when it cannot be
+    // read), for files whose sections are not known beforehand.
+    std::vector<std::string> sectionNames() const;
+
     // Sets one key at once, creating the file and the section when missing.
     // Returns false when the names or value cannot be stored or the file cannot be written.
     [[nodiscard]] bool writeString(std::string_view section, std::string_view key, std::string_view value) const;

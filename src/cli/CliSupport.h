@@ -24,6 +24,7 @@ public:
     void message(const std::string& text, const std::string&, PromptIcon) override
     {
         err_ << toUtf8(text) << '\n';
+        ++shown_;
     }
     bool ask(const std::string& text, const std::string&, PromptIcon) override
     {
@@ -38,8 +39,12 @@ public:
         return ShellResult::Failed;
     }
 
+    // Returns how many messages were printed.
+    int shown() const { return shown_; }
+
 private:
     std::ostream& err_;
+    int shown_ = 0;
 };
 
 struct Options {
@@ -87,5 +92,9 @@ extern const char* const kExportHelp;
 extern const char* const kEmailsHelp;
 int runExport(const Options& o, std::ostream& out, std::ostream& err);
 int runEmails(const Options& o, std::ostream& out, std::ostream& err);
+
+// The import command.
+extern const char* const kImportHelp;
+int runImport(const Options& o, std::ostream& out, std::ostream& err);
 
 } // namespace lv::cli

@@ -75,4 +75,27 @@ void finishImport(book::ContactBook& book)
     book.RefreshNameIcons();
 }
 
+ImportResult runImport(book::ContactBook& book, ImportType type, bool defaultFile, ImportMode mode,
+                       const ImportProgress& progress)
+{
+    ImportResult result;
+    if (type == ImportType::AddressBook && defaultFile) {
+        result = importDefaultAddressBook(book, mode, progress);
+    } else if (const auto path = book.prompt().openFileName(importChoice(type))) {
+        switch (type) {
+        case ImportType::Backup:
+            result = importBackup(book, *path);
+            break;
+        case ImportType::Csv:
+            result = importCsv(book, *path, mode, progress);
+            break;
+        case ImportType::AddressBook:
+            result = importVCardFile(book, *path, mode, progress);
+            break;
+        }
+    }
+    finishImport(book);
+    return result;
+}
+
 } // namespace lv::exchange

@@ -50,8 +50,19 @@ ImportResult importCsv(book::ContactBook& book, const std::string& path, ImportM
 ImportResult importVCardFile(book::ContactBook& book, const std::string& path, ImportMode mode,
                              const ImportProgress& progress = {});
 
+// Imports the desktop's default address book, read-only: the first found of GNOME's
+// system address book, KDE's contacts folder and Thunderbird's personal address book
+// (exchange/DefaultAddressBook.h). When there is none nothing is deleted or added.
+ImportResult importDefaultAddressBook(book::ContactBook& book, ImportMode mode, const ImportProgress& progress = {});
+
 // What the main window does after every import, a cancelled chooser included: fits
 // the columns, marks the book modified, shows the total and refreshes the name icons.
 void finishImport(book::ContactBook& book);
+
+// Runs the main window's part of an accepted import dialog: asks for the file (unless
+// the default address book is wanted), imports it and finishes, also after a
+// cancelled chooser.
+ImportResult runImport(book::ContactBook& book, ImportType type, bool defaultFile, ImportMode mode,
+                       const ImportProgress& progress = {});
 
 } // namespace lv::exchange

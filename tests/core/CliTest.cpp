@@ -220,9 +220,67 @@ TEST_F(CliTest, AnUnreadableSettingsFileIsSaidAndEndsWithOne)
     }
 }
 
+TEST_F(CliTest, ImportAddsOrReplacesAndSavesTheBook)
+{
+    const std::string before = dir.read("book.ctk");
+    dir.write("in.csv", gbk("名,姓,移动电话,附注\r\n四,李,13800000000,老乡\r\n"));
+    CliRun r = run({"--dir", dir.path(), "import", "--type", "csv", "--append", "in.csv"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "导入了 1 个联系人，通讯录共有 6 条记录\n");
+    EXPECT_EQ(dir.read("book.ctk"), before + gbk("李四,13800000000,,,,,,,,,   老乡,,\r\n"));
+
+    dir.write("in.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Li Lei\r\nTEL;TYPE=CELL:139\r\nEND:VCARD\r\n");
+    r = run({"--dir", dir.path(), "import", "--type", "vcf", "in.vcf"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(dir.read("book.ctk"), "Li Lei,139,,,,,,,,,,,\r\n");
+
+    dir.write("old.bak", before);
+    r = run({"--dir", dir.path(), "import", "--type", "bak", "old.bak"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(dir.read("book.ctk"), before);
+}
+
+TEST_F(CliTest, ImportRefusalsLeaveTheBookAsItWas)
+{
+    const std::string before = dir.read("book.ctk");
+    dir.write("in.csv", gbk("姓名\r\n甲\r\n"));
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err; // a piece of stderr
+    };
+    const Case cases[] = {
+        {{"--type", "csv", "missing.csv"}, 1, "missing.csv"},
+        {{"--type", "bak", "missing.bak"}, 1, "missing.bak"},
+        {{"--type", "bak", "--append", "in.csv"}, 2, "--append"},
+        {{"in.csv"}, 2, "--type"},
+        {{"--type", "xls", "in.csv"}, 2, "xls"},
+        {{"--type", "csv", "--default"}, 2, "--default"},
+        {{"--type", "csv"}, 2, "文件"},
+        {{"--type", "csv", "a.csv", "b.csv"}, 2, "一个文件"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--dir", dir.path(), "import"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun r = run(args);
+        EXPECT_EQ(r.code, c.code) << ::testing::PrintToString(c.args);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(dir.read("book.ctk"), before);
+    }
+}
+
+TEST_F(CliTest, ImportIntoAFreshFolderMakesItsBook)
+{
+    std::filesystem::create_directories(dir.file("fresh"));
+    dir.write("fresh/in.csv", gbk("姓名,手机\r\n甲,1\r\n"));
+    const CliRun r = run({"--dir", dir.file("fresh"), "import", "--type", "csv", dir.file("fresh/in.csv")});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(dir.read("fresh/book.ctk"), gbk("甲,1,,,,,,,,,,,\r\n"));
+}
+
 TEST_F(CliTest, HelpForEachCommand)
 {
-    for (const char* command : {"list", "groups", "backup", "export", "emails"}) {
+    for (const char* command : {"list", "groups", "backup", "export", "emails", "import"}) {
         const CliRun r = run({command, "--help"});
         EXPECT_EQ(r.code, 0);
         EXPECT_NE(r.out.find(std::string("lorvane-cli [--dir 目录] ") + command), std::string::npos) << r.out;

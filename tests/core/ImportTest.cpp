@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -74,6 +77,53 @@ TEST_F(ImportTest, ChoosersOfTheThreeTypes)
         EXPECT_EQ(choice.defaultName, c.name);
         EXPECT_EQ(choice.defaultExtension, std::string(c.name).substr(2));
     }
+}
+
+TEST_F(ImportTest, TheMainWindowsPartAsksForTheFileImportsAndFinishes)
+{
+    startWithContacts(2);
+    // A cancelled chooser changes no row, but the window finishes all the same.
+    prompt.files.push_back(std::nullopt);
+    const ImportResult cancelled = runImport(book, ImportType::Csv, false, ImportMode::Replace);
+    EXPECT_FALSE(cancelled.opened);
+    EXPECT_EQ(book.dataRowCount(), 2);
+    EXPECT_TRUE(book.isModified());
+    EXPECT_EQ(toUtf8(book.recordCountText()), " 总共2条记录");
+
+    prompt.files.push_back(dir.write("in.csv", gbk("姓名\r\n甲\r\n")));
+    EXPECT_EQ(runImport(book, ImportType::Csv, false, ImportMode::Append).added, 1);
+    EXPECT_EQ(row(3), "3|甲||||||||||||");
+
+    prompt.files.push_back(dir.write("in.vcf", "BEGIN:VCARD\r\nFN:Li\r\nEND:VCARD\r\n"));
+    EXPECT_EQ(runImport(book, ImportType::AddressBook, false, ImportMode::Replace).added, 1);
+    EXPECT_EQ(rows(), Rows{"1|Li||||||||||||"});
+    EXPECT_EQ(toUtf8(book.recordCountText()), " 总共1条记录");
+    EXPECT_TRUE(prompt.files.empty());
+}
+
+TEST_F(ImportTest, TheDefaultAddressBookIsImportedWithoutAChooser)
+{
+    // The desktop's places point into the test's folder: an empty home, no address book.
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    const char* oldData = std::getenv("XDG_DATA_HOME");
+    const std::string savedData = oldData ? oldData : "";
+    ::setenv("HOME", dir.path().c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    startWithContacts(2);
+    const ImportResult none = runImport(book, ImportType::AddressBook, true, ImportMode::Replace);
+    EXPECT_FALSE(none.opened);
+    EXPECT_EQ(book.dataRowCount(), 2);
+
+    std::filesystem::create_directories(dir.file(".local/share/contacts"));
+    dir.write(".local/share/contacts/x.vcf", "BEGIN:VCARD\r\nFN:Li\r\nEND:VCARD\r\n");
+    EXPECT_EQ(runImport(book, ImportType::AddressBook, true, ImportMode::Append).added, 1);
+    EXPECT_EQ(row(3), "3|Li||||||||||||");
+    ::setenv("HOME", savedHome.c_str(), 1);
+    if (oldData)
+        ::setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+    for (const auto& shown : prompt.shown)
+        EXPECT_NE(shown.kind, test::FakePrompt::Kind::OpenFile);
 }
 
 TEST(ImportTextTest, EncodingIsToldByTheMarkOrByValidUtf8)

@@ -84,6 +84,13 @@ TEST_F(ProfileFileTest, ReadsStringsWithWindowsRules)
             << c.section << " / " << c.key;
 }
 
+TEST_F(ProfileFileTest, SectionNamesInFileOrderTrimmedAndRepeated)
+{
+    put(kMixedFile);
+    EXPECT_EQ(ProfileFile(path_).sectionNames(), (std::vector<std::string>{"other", "CTK", "ctk", "a]b"}));
+    EXPECT_TRUE(ProfileFile((dir_ / "missing.ini").string()).sectionNames().empty());
+}
+
 TEST_F(ProfileFileTest, MissingFileGivesDefaultsWithoutTrailingBlanks)
 {
     const ProfileFile file(path_);
