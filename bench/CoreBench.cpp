@@ -11,6 +11,7 @@
 //   lorvane-bench-core lookup TABLE REPS
 //   lorvane-bench-core export txt|xls|xlsx BOOK OUT REPS [ROWS]
 //                                                       (the first ROWS contacts, every field)
+//   lorvane-bench-core import csv|vcf FILE REPS         (into a table with no contact)
 //   lorvane-bench-core spawn REPS STDOUT PROGRAM ARGS...
 
 #include "Measure.h"
@@ -22,6 +23,7 @@
 #include "book/ContactBook.h"
 #include "exchange/ExcelExport.h"
 #include "exchange/Export.h"
+#include "exchange/Import.h"
 #include "ui/grid/GridModel.h"
 
 #include <fcntl.h>
@@ -44,7 +46,7 @@ namespace {
 int usage()
 {
     std::fprintf(stderr, "usage: lorvane-bench-core load BOOK | read BOOK | save BOOK OUT REPS | filters BOOK KEYWORD REPS [NAME]"
-                         " | lookup TABLE REPS | export txt|xls|xlsx BOOK OUT REPS [ROWS]"
+                         " | lookup TABLE REPS | export txt|xls|xlsx BOOK OUT REPS [ROWS] | import csv|vcf FILE REPS"
                          " | spawn REPS STDOUT PROGRAM ARGS...\n");
     return 2;
 }
@@ -221,6 +223,28 @@ int exportCommand(const std::string& format, const std::string& path, const std:
     return 0;
 }
 
+// Imports a comma-separated or vCard file into a table with no contact, as the import
+// dialog's replacing import does, each time into a fresh table.
+int importCommand(const std::string& kind, const std::string& path, int reps)
+{
+    for (int i = 0; i < reps; ++i) {
+        Table table;
+        const Stopwatch watch;
+        const exchange::ImportResult r =
+            kind == "csv" ? exchange::importCsv(table.book, path, exchange::ImportMode::Replace)
+                          : exchange::importVCardFile(table.book, path, exchange::ImportMode::Replace);
+        const double ms = watch.ms();
+        if (!r.opened) {
+            std::fprintf(stderr, "cannot import %s\n", path.c_str());
+            return 1;
+        }
+        report("import_ms", ms);
+        if (i == 0)
+            report("rows", static_cast<long long>(r.added));
+    }
+    return 0;
+}
+
 // Times a whole run of another program, start-up included, as a user would meet it.
 int spawnCommand(int reps, const char* stdoutPath, char** argv)
 {
@@ -268,6 +292,8 @@ int main(int argc, char** argv)
     if (command == "export" && (argc == 6 || argc == 7) &&
         (std::string(argv[2]) == "txt" || std::string(argv[2]) == "xls" || std::string(argv[2]) == "xlsx"))
         return exportCommand(argv[2], argv[3], argv[4], count(argv[5]), argc == 7 ? std::atoi(argv[6]) : 0);
+    if (command == "import" && argc == 5 && (std::string(argv[2]) == "csv" || std::string(argv[2]) == "vcf"))
+        return importCommand(argv[2], argv[3], count(argv[4]));
     if (command == "spawn" && argc >= 5)
         return spawnCommand(count(argv[2]), argv[3], argv + 4);
     return usage();

@@ -216,7 +216,9 @@ ImportResult importCsv(book::ContactBook& book, const std::string& path, ImportM
         header.emplace(lineAt(0, pos));
     if (mode == ImportMode::Replace)
         book.grid().DeleteDataRows();
-    ImportRows rows(book, progress, static_cast<std::int64_t>(text.size()));
+    // The rows take about the file's bytes: fields without a title are dropped, labels
+    // and the twelve commas of each row are added.
+    ImportRows rows(book, progress, static_cast<std::int64_t>(text.size()), text.size() + text.size() / 4 + 65536);
     while (header && pos < text.size()) {
         std::size_t next = 0;
         header->writeRow(lineAt(pos, next), rows);

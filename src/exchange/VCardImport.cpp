@@ -313,7 +313,9 @@ ImportResult importVCardTexts(book::ContactBook& book, const std::vector<std::st
     if (mode == ImportMode::Replace)
         book.grid().DeleteDataRows();
     VCardMapper mapper(book.dataPath("photoes"));
-    ImportRows rows(book, progress, total);
+    // A card's row is shorter than the card: no property names, pictures left out,
+    // UTF-8's three bytes a character two in GBK.
+    ImportRows rows(book, progress, total, static_cast<std::size_t>(total) + 65536);
     do {
         if (mapper.map(card)) {
             for (int c = book::kColName; c < book::kColumnCount; ++c)
