@@ -136,16 +136,6 @@ bool liesIn(std::string_view part, std::string_view whole)
            at(part.data()) + part.size() <= at(whole.data()) + whole.size();
 }
 
-// Returns a loaded record without its line ending (CR LF, LF or none).
-std::string_view withoutLineEnd(std::string_view record)
-{
-    if (!record.empty() && record.back() == '\n')
-        record.remove_suffix(1);
-    if (!record.empty() && record.back() == '\r')
-        record.remove_suffix(1);
-    return record;
-}
-
 // Returns the place of the n-th comma of a line (n from 1), or npos when it has fewer.
 // A byte search is safe in GBK: a trail byte is 0x40 or above, never a comma. Sixteen
 // bytes at a time: a line's fields are short, and a search call per field cost more
@@ -202,7 +192,7 @@ ExportResult exportText(const book::ContactBook& book, const ExportSelection& se
         leading = leading && cols[i] == book::kColName + static_cast<int>(i);
     std::int64_t written = 0;
     const bool done = forEachSelectedRow(book, selection, progress, [&](int r) {
-        const std::string_view line = loadedLines ? withoutLineEnd(book.grid().loadedRecord(r)) : std::string_view();
+        const std::string_view line = loadedLines ? book.grid().loadedLine(r) : std::string_view();
         ++written;
         if (leading && !line.empty()) {
             if (const std::size_t cut = nthComma(line, n); cut != std::string_view::npos) {

@@ -165,6 +165,12 @@ public:
     // Returns the bytes a row was loaded from, line ending included; empty with a null
     // data pointer when the row is not a line of a loaded file any more.
     std::string_view loadedRecord(int row) const { return store_.loadedRecord(row); }
+    // Returns the line a loaded row reads its fields from, without its ending; empty
+    // with a null data pointer when the row has texts of its own.
+    std::string_view loadedLine(int row) const
+    {
+        return row >= 0 && row < GetRowCount() ? store_.loadedLine(row) : std::string_view();
+    }
     // Returns true when columns first .. first + count - 1 show fields 0 .. count - 1 of
     // the loaded lines, so a loaded row's line is those cells joined by commas.
     bool linesHoldColumns(int first, int count) const { return store_.linesHoldColumns(first, count); }
