@@ -1,6 +1,7 @@
 // vCards written from the table and read back by the vobject library; the folding and
 // escaping rules on their own.
 
+#include "exchange/Import.h"
 #include "exchange/VCardExport.h"
 #include "support/ExportBook.h"
 #include "support/SystemPython.h"
@@ -98,6 +99,35 @@ TEST_F(VCardExportTest, CardsReadBackWithEveryProperty)
         EXPECT_EQ(toUtf8(r.message), "导出成功！");
         EXPECT_EQ(readBack(), c.cards);
     }
+}
+
+TEST_F(VCardExportTest, CardsComeBackWholeThroughTheImport)
+{
+    // Semicolons, backslashes and a long remark travel escaped and folded.
+    grid.SetCellText(1, book::kColRemark, gbk("老同学; 大学室友 \\ 一起打球的那一位，常常约在周末下午的体育馆里见面"));
+    ASSERT_TRUE(exportVCard(book, fullSelection(), dir.file("out.vcf")).ok());
+
+    std::filesystem::create_directory(dir.file("other"));
+    ui::grid::GridModel otherGrid;
+    book::ContactBook other(otherGrid, prompt, dir.file("other"));
+    other.Shape();
+    const ImportResult imported = importVCardFile(other, dir.file("out.vcf"), ImportMode::Replace);
+    ASSERT_EQ(imported.added, 3);
+    ASSERT_EQ(other.dataRowCount(), 3);
+    for (int r = 1; r <= 3; ++r) {
+        SCOPED_TRACE(r);
+        for (int c = book::kColName; c <= book::kColGroup; ++c) {
+            const std::string sent(book.cell(r, c));
+            // The remark comes back as the import's labelled entry.
+            const std::string expected = c == book::kColRemark && !sent.empty() ? gbk("备注:") + sent + "\t" : sent;
+            EXPECT_EQ(toUtf8(std::string(other.cell(r, c))), toUtf8(expected)) << toUtf8(book::columnTitle(c));
+        }
+    }
+    // The picture itself comes back, under a name of the importer's choosing.
+    const std::string photo(other.cell(1, book::kColPhoto));
+    ASSERT_FALSE(photo.empty());
+    EXPECT_EQ(dir.read("other/photoes/" + photo), dir.read("photoes/zs.jpg"));
+    EXPECT_EQ(other.cell(3, book::kColPhoto), "") << "a missing picture file sends none";
 }
 
 TEST_F(VCardExportTest, PhotoNamesOutsideThePhotoFolderAreIgnored)
