@@ -71,7 +71,9 @@ void ImportRows::cell(std::string_view value)
     std::size_t left = value.size();
     for (;;) {
         const std::size_t plain = firstBreaking(p, left);
-        std::memcpy(bytes_ + used_, p, plain);
+        // An empty value may have no bytes at all (a null data()), which memcpy must not see.
+        if (plain > 0)
+            std::memcpy(bytes_ + used_, p, plain);
         used_ += plain;
         if (plain == left)
             return;
