@@ -2,12 +2,12 @@
 
 #include "base/FileIo.h"
 #include "base/ProfileFile.h"
+#include "base/Text.h"
 #include "exchange/VCardImport.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -99,14 +99,9 @@ bool readCopied(const std::string& databasePath, const char* query, std::vector<
     return true;
 }
 
-bool startsWithNoCase(const std::string& s, std::string_view prefix)
+bool startsWithNoCase(std::string_view s, std::string_view prefix)
 {
-    if (s.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
+    return s.size() >= prefix.size() && text::equalsNoCase(s.substr(0, prefix.size()), prefix);
 }
 
 } // namespace

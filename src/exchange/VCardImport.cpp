@@ -2,6 +2,7 @@
 
 #include "base/FileIo.h"
 #include "base/Gbk.h"
+#include "base/Text.h"
 #include "book/ContactBook.h"
 #include "exchange/ImportRows.h"
 #include "exchange/ImportSupport.h"
@@ -30,20 +31,11 @@ void joinPart(std::string& out, std::string_view part)
 
 std::string_view part(const VCardProperty& p, std::size_t i) { return i < p.parts.size() ? p.parts[i] : std::string_view(); }
 
-std::string lowerAscii(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // Types that a label of another address book gives its group's properties:
 // "item1.X-ABLabel:_$!<HomePage>!$_", "item2.X-ABLabel:work fax".
 std::uint32_t typesOfLabel(std::string_view label)
 {
-    const std::string l = lowerAscii(label);
+    const std::string l = text::toLowerAscii(label);
     std::uint32_t types = 0;
     const auto has = [&](const char* word) { return l.find(word) != std::string::npos; };
     if (has("home"))
@@ -167,7 +159,7 @@ bool VCardMapper::map(const VCard& card)
     };
     std::vector<Label> labels;
     for (const VCardProperty& p : card.properties) {
-        if ((p.name == "KIND" || p.name == "X-ADDRESSBOOKSERVER-KIND") && lowerAscii(part(p, 0)) == "group")
+        if ((p.name == "KIND" || p.name == "X-ADDRESSBOOKSERVER-KIND") && text::toLowerAscii(part(p, 0)) == "group")
             return false;
         if (p.name == "X-ABLABEL" && !p.group.empty())
             labels.push_back({p.group, part(p, 0)});
@@ -196,7 +188,7 @@ bool VCardMapper::map(const VCard& card)
             types |= typesOfLabel(label);
         const std::string_view value = part(p, 0);
         const std::string& n = p.name;
-        if (lowerAscii(label) == "qq" && !p.isBinary) {
+        if (text::toLowerAscii(label) == "qq" && !p.isBinary) {
             put(book::kColQQ, value);
         } else if (n == "FN") {
             if (formatted.empty())
@@ -210,7 +202,7 @@ bool VCardMapper::map(const VCard& card)
             entry(remarkLabel, value);
         } else if (n == "TEL") {
             // 4.0 writes numbers as addresses: "tel:+86-139-0000-0004".
-            const std::string_view number = lowerAscii(value.substr(0, 4)) == "tel:" ? value.substr(4) : value;
+            const std::string_view number = text::toLowerAscii(value.substr(0, 4)) == "tel:" ? value.substr(4) : value;
             // Untyped, voice, or typed only by what this table has no column for: home.
             if (types & kVCardCell)
                 put(book::kColMobile, number);
@@ -252,7 +244,7 @@ bool VCardMapper::map(const VCard& card)
         } else if (n == "X-QQ") {
             put(book::kColQQ, value);
         } else if (n == "IMPP") {
-            if (lowerAscii(value.substr(0, 3)) == "qq:") {
+            if (text::toLowerAscii(value.substr(0, 3)) == "qq:") {
                 std::string_view qq = value.substr(3);
                 while (!qq.empty() && qq.front() == '/')
                     qq.remove_prefix(1);

@@ -1,6 +1,7 @@
 #include "exchange/VCardReader.h"
 
 #include "base/CharsetConverter.h"
+#include "base/Text.h"
 #include "exchange/ImportText.h"
 
 #include <array>
@@ -11,58 +12,29 @@ namespace lv::exchange {
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equalsUpper(std::string_view s, std::string_view upperWord)
+bool startsWithNoCase(std::string_view s, std::string_view word)
 {
-    if (s.size() != upperWord.size())
-        return false;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (upper(s[i]) != upperWord[i])
-            return false;
-    return true;
+    return s.size() >= word.size() && text::equalsNoCase(s.substr(0, word.size()), word);
 }
 
-bool startsWithUpper(std::string_view s, std::string_view upperWord)
+// Returns true when word occurs in s, ignoring case.
+bool containsNoCase(std::string_view s, std::string_view word)
 {
-    return s.size() >= upperWord.size() && equalsUpper(s.substr(0, upperWord.size()), upperWord);
-}
-
-// Returns true when the upper-cased word occurs in s, ignoring case.
-bool containsUpper(std::string_view s, std::string_view upperWord)
-{
-    for (std::size_t i = 0; i + upperWord.size() <= s.size(); ++i)
-        if (equalsUpper(s.substr(i, upperWord.size()), upperWord))
+    for (std::size_t i = 0; i + word.size() <= s.size(); ++i)
+        if (text::equalsNoCase(s.substr(i, word.size()), word))
             return true;
     return false;
-}
-
-std::string upperCopy(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = upper(c);
-    return out;
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
 }
 
 // The part of a logical line before its value: where the encoding is named.
 std::string_view head(std::string_view line) { return line.substr(0, line.find(':')); }
 
-bool quotedPrintable(std::string_view line) { return containsUpper(head(line), "QUOTED-PRINTABLE"); }
+bool quotedPrintable(std::string_view line) { return containsNoCase(head(line), "QUOTED-PRINTABLE"); }
 
 bool base64(std::string_view line)
 {
     const std::string_view h = head(line);
-    return containsUpper(h, "BASE64") || containsUpper(h, "ENCODING=B");
+    return containsNoCase(h, "BASE64") || containsNoCase(h, "ENCODING=B");
 }
 
 int hexValue(char c)
@@ -157,7 +129,7 @@ std::string_view unquoted(std::string_view s)
 // say nothing the table keeps.
 void addType(std::string_view word, VCardProperty& p)
 {
-    const std::string w = upperCopy(trimmed(unquoted(word)));
+    const std::string w = text::toUpperAscii(text::trimSpace(unquoted(word)));
     struct Known {
         const char* word;
         std::uint32_t bit;
@@ -179,13 +151,13 @@ bool doubleByteCharset(std::string_view upperName)
 {
     return upperName == "GBK" || upperName == "GB2312" || upperName == "GB18030" || upperName == "CP936" ||
            upperName == "X-GBK" || upperName == "EUC-CN" || upperName == "GB_2312-80" ||
-           startsWithUpper(upperName, "BIG5");
+           startsWithNoCase(upperName, "BIG5");
 }
 
 // The character sets whose bytes are GBK already.
 bool gbkCharset(std::string_view upperName)
 {
-    return doubleByteCharset(upperName) && !startsWithUpper(upperName, "BIG5");
+    return doubleByteCharset(upperName) && !startsWithNoCase(upperName, "BIG5");
 }
 
 } // namespace
@@ -230,7 +202,7 @@ bool VCardLines::next(std::string_view& line)
             continue;
         }
         const std::string_view rest = text_.substr(pos_);
-        if (softBreak && !startsWithUpper(rest, "END:VCARD")) {
+        if (softBreak && !startsWithNoCase(rest, "END:VCARD")) {
             append(physical(), true);
             continue;
         }
@@ -271,7 +243,7 @@ bool splitVCardLine(std::string_view line, VCardLine& out)
     out.params = semicolon == std::string_view::npos ? std::string_view() : before.substr(semicolon + 1);
     const std::size_t dot = name.rfind('.');
     out.group = dot == std::string_view::npos ? std::string_view() : name.substr(0, dot);
-    out.name = trimmed(dot == std::string_view::npos ? name : name.substr(dot + 1));
+    out.name = text::trimSpace(dot == std::string_view::npos ? name : name.substr(dot + 1));
     out.value = line.substr(colon + 1);
     return !out.name.empty();
 }
@@ -414,19 +386,19 @@ bool VCardReader::next(VCard& card)
     while (lines_.next(line)) {
         if (!splitVCardLine(line, parts))
             continue;
-        if (equalsUpper(parts.name, "BEGIN") && equalsUpper(trimmed(parts.value), "VCARD")) {
+        if (text::equalsNoCase(parts.name, "BEGIN") && text::equalsNoCase(text::trimSpace(parts.value), "VCARD")) {
             ++depth; // a card inside a card (an AGENT of 2.1) is passed over
             continue;
         }
-        if (equalsUpper(parts.name, "END") && equalsUpper(trimmed(parts.value), "VCARD")) {
+        if (text::equalsNoCase(parts.name, "END") && text::equalsNoCase(text::trimSpace(parts.value), "VCARD")) {
             if (depth > 0 && --depth == 0)
                 return true;
             continue;
         }
         if (depth != 1)
             continue;
-        if (equalsUpper(parts.name, "VERSION")) {
-            card.version = std::string(trimmed(parts.value));
+        if (text::equalsNoCase(parts.name, "VERSION")) {
+            card.version = std::string(text::trimSpace(parts.value));
             continue;
         }
         readProperty(parts, card);
@@ -436,51 +408,51 @@ bool VCardReader::next(VCard& card)
 
 void VCardReader::readProperty(const VCardLine& line, VCard& card)
 {
-    const std::string name = upperCopy(line.name);
+    const std::string name = text::toUpperAscii(line.name);
     if (wanted_ && !wanted_(name))
         return;
     VCardProperty p;
-    p.group = upperCopy(line.group);
+    p.group = text::toUpperAscii(line.group);
     p.name = name;
     bool qp = false;
     bool b64 = false;
     std::string charset;
     forEachUnquoted(line.params, ';', [&](std::string_view param) {
-        param = trimmed(param);
+        param = text::trimSpace(param);
         const std::size_t eq = param.find('=');
         if (eq == std::string_view::npos) {
             // 2.1 names types and encodings bare: "TEL;WORK;VOICE", "NOTE;QUOTED-PRINTABLE".
-            if (equalsUpper(param, "QUOTED-PRINTABLE"))
+            if (text::equalsNoCase(param, "QUOTED-PRINTABLE"))
                 qp = true;
-            else if (equalsUpper(param, "BASE64") || equalsUpper(param, "B"))
+            else if (text::equalsNoCase(param, "BASE64") || text::equalsNoCase(param, "B"))
                 b64 = true;
             else
                 addType(param, p);
             return;
         }
-        const std::string key = upperCopy(trimmed(param.substr(0, eq)));
-        const std::string_view value = unquoted(trimmed(param.substr(eq + 1)));
+        const std::string key = text::toUpperAscii(text::trimSpace(param.substr(0, eq)));
+        const std::string_view value = unquoted(text::trimSpace(param.substr(eq + 1)));
         if (key == "TYPE") {
             forEachUnquoted(value, ',', [&](std::string_view word) { addType(word, p); });
         } else if (key == "ENCODING") {
-            qp = qp || equalsUpper(value, "QUOTED-PRINTABLE");
-            b64 = b64 || equalsUpper(value, "BASE64") || equalsUpper(value, "B");
+            qp = qp || text::equalsNoCase(value, "QUOTED-PRINTABLE");
+            b64 = b64 || text::equalsNoCase(value, "BASE64") || text::equalsNoCase(value, "B");
         } else if (key == "CHARSET") {
-            charset = upperCopy(value);
+            charset = text::toUpperAscii(value);
         } else if (key == "PREF") {
             p.types |= kVCardPref;
         }
     });
 
     std::string_view value = line.value;
-    if (b64 || startsWithUpper(value, "DATA:")) {
+    if (b64 || startsWithNoCase(value, "DATA:")) {
         // Pictures are kept; other binary values (keys, sounds) are passed over.
         if (name != "PHOTO")
             return;
         if (!b64) {
             // "data:image/jpeg;base64,/9j/..." of 4.0
             const std::size_t comma = value.find(',');
-            if (comma == std::string_view::npos || !containsUpper(value.substr(0, comma), ";BASE64"))
+            if (comma == std::string_view::npos || !containsNoCase(value.substr(0, comma), ";BASE64"))
                 return;
             value.remove_prefix(comma + 1);
         }
