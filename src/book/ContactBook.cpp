@@ -210,7 +210,7 @@ FileResult ContactBook::SaveBook(const std::string& path)
     for (int r = 1; r <= n; ++r) {
         const std::string_view record = direct ? grid_.loadedRecord(r) : std::string_view();
         if (record.size() >= 2 && record.substr(record.size() - 2) == "\r\n" &&
-            text::countByte(record, ',') == kFields - 1) {
+            grid_.loadedCommas(r) == kFields - 1) {
             if (record.data() != runEnd)
                 flush();
             if (!runBegin)

@@ -89,6 +89,36 @@ TEST_F(ContactBookTest, LoadBookSplitsRecordsAsWritten)
                                        gbk("王五,13912345678,,,,,,,,,,,\r\n"));
 }
 
+TEST_F(ContactBookTest, ALoadedLineIsWrittenAsItsOwnBytesOnlyWithThirteenFieldsAndCrLf)
+{
+    const std::string thirteen = "a,b,c,d,e,f,g,h,i,j,k,l,m";
+    // 12 + 256 commas: a count kept in a byte must not come round to 12.
+    std::string many = thirteen;
+    for (int i = 0; i < 256; ++i)
+        many += ",x";
+    const struct {
+        std::string in;
+        std::string out;
+        const char* why;
+    } cases[] = {
+        {thirteen + "\r\n", thirteen + "\r\n", "as loaded"},
+        {thirteen + "\n", thirteen + "\r\n", "a line feed alone becomes CR LF"},
+        {thirteen, thirteen + "\r\n", "the last line without an ending gets one"},
+        {many + "\r\n", thirteen + "\r\n", "fields past the thirteenth are dropped"},
+        {"a,b\r\n", "a,b,,,,,,,,,,,\r\n", "missing fields are added empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ui::grid::GridModel table(0, 0, 0, 0, &measurer);
+        ContactBook loaded(table, prompt, dir.path());
+        loaded.Shape();
+        dir.write("in.ctk", c.in);
+        ASSERT_TRUE(loaded.LoadBook(dir.file("in.ctk")));
+        ASSERT_TRUE(loaded.SaveBook(dir.file("out.ctk")).ok());
+        EXPECT_EQ(dir.read("out.ctk"), c.out);
+    }
+}
+
 TEST_F(ContactBookTest, LongLineIsOneRecord)
 {
     const std::string remark(2500, 'r');

@@ -328,20 +328,8 @@ std::string_view CellStore::loadedRecord(int row) const
     const Row& r = rows_[static_cast<std::size_t>(row)];
     if (!r.line)
         return {};
-    // The ending follows the line in its buffer: CR LF, LF, or nothing at the very end.
-    std::size_t size = r.lineLength;
-    for (const auto& buffer : buffers_) {
-        const char* end = buffer.bytes.get() + buffer.size;
-        if (r.line < buffer.bytes.get() || r.line >= end)
-            continue;
-        const char* p = r.line + size;
-        if (p < end && *p == '\r' && p + 1 < end && p[1] == '\n')
-            size += 2;
-        else if (p < end && *p == '\n')
-            size += 1;
-        break;
-    }
-    return {r.line, size};
+    // The ending follows the line in its buffer, which never changes.
+    return {r.line, r.lineLength + std::size_t{r.ending}};
 }
 
 bool CellStore::linesHoldColumns(int first, int count) const

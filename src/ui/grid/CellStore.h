@@ -54,7 +54,11 @@ public:
         std::uint32_t extra; // 1-based index into extras_; 0 = none
         std::uint8_t keyLength;
         char key[kKeyCapacity];
+        // Noted by the load, so a save or an export of the line needs not look again:
+        std::uint8_t ending; // the bytes after the line that end it: 0, 1 (LF) or 2 (CR LF)
+        std::uint8_t commas; // the commas in the line, kManyCommas for that many or more
     };
+    static constexpr std::uint8_t kManyCommas = 0xFF;
     // Rows of a big book are appended in one go right after the array is made.
     using RowVector = std::vector<Row, LargeAllocator<Row>>;
 
@@ -89,6 +93,13 @@ public:
     // Returns the bytes a row was loaded from, line ending included; empty with a null
     // data pointer when the row is not a line of a loaded file any more.
     std::string_view loadedRecord(int row) const;
+    // Returns the number of commas in the line a row was loaded from (kManyCommas for
+    // that many or more), or -1 when the row is not a line of a loaded file any more.
+    int loadedCommas(int row) const
+    {
+        const Row& r = rows_[static_cast<std::size_t>(row)];
+        return r.line ? r.commas : -1;
+    }
     // Returns the line a loaded row reads its fields from, without its ending; empty
     // with a null data pointer when the row has texts of its own. Column 0's text may
     // still be kept beside the line.

@@ -409,6 +409,8 @@ private:
             row.lineLength = static_cast<std::uint32_t>(lineEnd - p);
             row.extra = 0;
             row.keyLength = CellStore::kNoKey;
+            row.ending = static_cast<std::uint8_t>(next - lineEnd);
+            row.commas = static_cast<std::uint8_t>(std::min<int>(commas, CellStore::kManyCommas));
             if (numbered && numberFrom_ > 0)
                 counter_.stamp(row);
             p = next;

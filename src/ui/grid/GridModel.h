@@ -171,6 +171,9 @@ public:
     {
         return row >= 0 && row < GetRowCount() ? store_.loadedLine(row) : std::string_view();
     }
+    // Returns the number of commas in the line a row was loaded from (255 for that many
+    // or more), or -1 when the row is not a line of a loaded file any more.
+    int loadedCommas(int row) const { return isValid(row, 0) ? store_.loadedCommas(row) : -1; }
     // Returns true when columns first .. first + count - 1 show fields 0 .. count - 1 of
     // the loaded lines, so a loaded row's line is those cells joined by commas.
     bool linesHoldColumns(int first, int count) const { return store_.linesHoldColumns(first, count); }
