@@ -121,14 +121,6 @@ CsvHeader::CsvHeader(std::string_view headerLine)
     }
 }
 
-int CsvHeader::mappedFields() const
-{
-    int n = 0;
-    for (int t : targetOfField_)
-        n += t >= 0;
-    return n;
-}
-
 void CsvHeader::writeRow(std::string_view line, ImportRows& rows)
 {
     name_.clear();
@@ -175,15 +167,18 @@ void CsvHeader::writeRow(std::string_view line, ImportRows& rows)
         }
         return true;
     });
+    // Fields were cut at every comma and the line at its line feed: only a stray CR
+    // inside the line is left to replace.
+    const bool plain = line.find('\r') == std::string_view::npos;
     for (int c = book::kColName; c < book::kColumnCount; ++c) {
-        if (c == book::kColName && !hasName_)
-            rows.cell(name_);
-        else if (c == book::kColAddress)
-            rows.cell(address_);
-        else if (c == book::kColRemark)
-            rows.cell(remark_);
+        const std::string_view value = c == book::kColName && !hasName_ ? std::string_view(name_)
+                                       : c == book::kColAddress       ? std::string_view(address_)
+                                       : c == book::kColRemark        ? std::string_view(remark_)
+                                                                      : direct_[static_cast<std::size_t>(c)];
+        if (plain)
+            rows.plainCell(value);
         else
-            rows.cell(direct_[static_cast<std::size_t>(c)]);
+            rows.cell(value);
     }
     rows.endRow();
 }

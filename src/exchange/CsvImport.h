@@ -31,14 +31,9 @@ public:
     // Appends the row of one line (without its line end) to rows.
     void writeRow(std::string_view line, ImportRows& rows);
 
-    // Returns true when the header has the title "姓名".
-    bool hasName() const { return hasName_; }
-    // Returns the number of header fields that take part (the others are ignored).
-    int mappedFields() const;
-
 private:
     std::vector<int> targetOfField_; // index into the title table, -1 for none
-    bool hasName_ = false;
+    bool hasName_ = false; // the title "姓名" gives column 1, else the composed name
     std::string name_;
     std::string address_;
     std::string remark_;

@@ -8,6 +8,7 @@
 #include "exchange/Import.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace lv::exchange {
@@ -25,6 +26,17 @@ public:
     // Adds the next cell of the row being written (columns 1 to 13 in order). Commas
     // and line breaks of the value are replaced.
     void cell(std::string_view value);
+    // Adds the next cell from a value known to hold no comma and no line break (a
+    // field of a comma-separated line without a CR): copied as it is.
+    void plainCell(std::string_view value)
+    {
+        reserve(value.size() + 1);
+        if (cellsInRow_++ > 0)
+            bytes_[used_++] = ',';
+        if (!value.empty())
+            std::memcpy(bytes_ + used_, value.data(), value.size());
+        used_ += value.size();
+    }
     // Ends the row: the columns not given stay empty.
     void endRow();
     // Says how far the source has been read; asks the progress callback now and then.
