@@ -27,7 +27,9 @@ enum class ImportMode { Replace, Append };
 using ImportProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
 struct ImportResult {
-    bool opened = false;    // the source was read (with Replace, the rows were deleted)
+    // The source was read and taken: with Replace its rows replaced the table's. (A
+    // backup import deletes the rows first, whether its file can be read or not.)
+    bool opened = false;
     int added = 0;          // rows appended
     bool cancelled = false; // the progress callback stopped it
 };
