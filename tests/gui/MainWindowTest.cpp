@@ -48,8 +48,8 @@ using Kind = test::FakePrompt::Kind;
 // Five contacts: two friends (陆星梅 with a photo), three mobiles starting 139 or
 // a remark holding 139, surnames under L, Z and W.
 const char* const kBook[] = {
-    "李小明,13900001111,010-5556666,北京大学,010-62751234,北京市海淀区,100871,lxm@example.com,12345,"
-    "www.lxm.example,老同学,同学,",
+    ("李小明,13900001111,010-5556666,北京大学,010-62751234,北京市海淀区,100871,lxm@example.com,12345,"
+     "www.lxm.example,老同学,同学,"),
     "陆星梅,13800002222,,,,,,lu@example.com,,,,朋友,lu.jpg",
     "张三,13912345678,,,,,,,,,,同事,",
     "王五,,,,,,,,,,,朋友,",
