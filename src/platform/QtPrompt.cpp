@@ -4,6 +4,8 @@
 #include "base/Gbk.h"
 #include "base/Text.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -51,17 +53,42 @@ QMessageBox::Icon qtIcon(PromptIcon icon)
 // File names on this system are UTF-8 bytes; QString holds them as Unicode.
 std::string localPath(const QString& path) { return path.toStdString(); }
 
+// Lifts the wait cursor of running work while a box or chooser waits for the user,
+// and puts it back after.
+class OrdinaryCursor {
+public:
+    OrdinaryCursor()
+    {
+        while (const QCursor* cursor = QApplication::overrideCursor()) {
+            lifted_.prepend(*cursor);
+            QApplication::restoreOverrideCursor();
+        }
+    }
+    ~OrdinaryCursor()
+    {
+        for (const QCursor& cursor : lifted_)
+            QApplication::setOverrideCursor(cursor);
+    }
+    OrdinaryCursor(const OrdinaryCursor&) = delete;
+    OrdinaryCursor& operator=(const OrdinaryCursor&) = delete;
+
+private:
+    QList<QCursor> lifted_;
+};
+
 } // namespace
 
 void QtPrompt::message(const std::string& text, const std::string& title, PromptIcon icon)
 {
-    QMessageBox box(qtIcon(icon), ui::gbkToQString(title), ui::gbkToQString(text), QMessageBox::Ok, parent_);
+    const OrdinaryCursor cursor;
+    QMessageBox box(qtIcon(icon), ui::gbkToQString(title), ui::gbkToQString(text), QMessageBox::Ok, owner());
     box.exec();
 }
 
 bool QtPrompt::ask(const std::string& text, const std::string& title, PromptIcon icon)
 {
-    QMessageBox box(qtIcon(icon), ui::gbkToQString(title), ui::gbkToQString(text), QMessageBox::Yes | QMessageBox::No, parent_);
+    const OrdinaryCursor cursor;
+    QMessageBox box(qtIcon(icon), ui::gbkToQString(title), ui::gbkToQString(text), QMessageBox::Yes | QMessageBox::No, owner());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
@@ -88,7 +115,8 @@ QString QtPrompt::nameFilters(const std::string& gbkFilter)
 
 std::optional<std::string> QtPrompt::openFileName(const FileChoice& choice)
 {
-    const QString path = QFileDialog::getOpenFileName(parent_, ui::gbkToQString(choice.title),
+    const OrdinaryCursor cursor;
+    const QString path = QFileDialog::getOpenFileName(owner(), ui::gbkToQString(choice.title),
                                                       QString::fromStdString(choice.defaultName),
                                                       nameFilters(choice.filter));
     if (path.isEmpty())
@@ -98,7 +126,8 @@ std::optional<std::string> QtPrompt::openFileName(const FileChoice& choice)
 
 std::optional<std::string> QtPrompt::saveFileName(const FileChoice& choice)
 {
-    QFileDialog dialog(parent_, ui::gbkToQString(choice.title), QString(), nameFilters(choice.filter));
+    const OrdinaryCursor cursor;
+    QFileDialog dialog(owner(), ui::gbkToQString(choice.title), QString(), nameFilters(choice.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.selectFile(QString::fromStdString(choice.defaultName));
@@ -107,6 +136,13 @@ std::optional<std::string> QtPrompt::saveFileName(const FileChoice& choice)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return localPath(dialog.selectedFiles().constFirst());
+}
+
+QWidget* QtPrompt::owner() const
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return parent_;
 }
 
 std::optional<bool> QtPrompt::schemeHasHandler(const QString& scheme)

@@ -32,6 +32,10 @@ public:
     static std::optional<bool> schemeHasHandler(const QString& scheme);
 
 private:
+    // Returns the window a box or chooser belongs to: the dialog in front, if one is
+    // open (an export asks over the export dialog), else the parent.
+    QWidget* owner() const;
+
     QWidget* parent_;
 };
 
