@@ -26,6 +26,8 @@ public:
     std::deque<bool> answers;
     std::deque<std::optional<std::string>> files;
     std::deque<ShellResult> shellResults;
+    // Every file chooser asked for, in order.
+    std::vector<FileChoice> choices;
 
     void message(const std::string& text, const std::string& title, PromptIcon icon) override
     {
@@ -70,6 +72,7 @@ private:
     std::optional<std::string> nextFile(Kind kind, const FileChoice& c)
     {
         shown.push_back({kind, toUtf8(c.title), {}, PromptIcon::None});
+        choices.push_back(c);
         if (files.empty())
             throw std::logic_error("unexpected file chooser: " + toUtf8(c.title));
         auto f = files.front();
