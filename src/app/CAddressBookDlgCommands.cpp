@@ -5,9 +5,16 @@
 
 #include "app/CDialDlg.h"
 #include "app/CHelpWindow.h"
+#include "app/CUsualDlg.h"
 #include "base/Gbk.h"
 #include "base/Prompt.h"
+#include "exchange/Backup.h"
+#include "exchange/CExportDlg.h"
+#include "exchange/CImportDlg.h"
+#include "exchange/Import.h"
 #include "ui/BCMenu.h"
+#include "ui/WaitCursor.h"
+#include "ui/WorkProgress.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <algorithm>
@@ -147,6 +154,44 @@ void CAddressBookDlg::OnGridRightClick(int row, int col, const QPoint& globalPos
     recordMenu_->popupAt(globalPos);
 }
 
+// --- frequent contacts, backup, export and import ----------------------------------------
+
+void CAddressBookDlg::OnFrequentContacts()
+{
+    CUsualDlg dialog(
+        *book_,
+        [this](int row) {
+            grid_->MoveFocusTo(row, book::kColName);
+            EditRecord(RecordMode::View);
+        },
+        this);
+    dialog.exec();
+}
+
+void CAddressBookDlg::OnBackup()
+{
+    const std::optional<std::string> path = prompt_.saveFileName(exchange::backupChoice());
+    if (!path)
+        return;
+    const ui::WaitCursor wait;
+    (void)exchange::backupBook(*book_, *path);
+}
+
+void CAddressBookDlg::OnExport()
+{
+    exchange::CExportDlg dialog(*book_, this);
+    dialog.exec();
+}
+
+void CAddressBookDlg::OnImport()
+{
+    exchange::CImportDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.type())
+        return;
+    ui::WorkProgress progress(QStringLiteral("正在导入……"), this);
+    (void)exchange::runImport(*book_, *dialog.type(), dialog.defaultFile(), dialog.mode(), progress.callback());
+}
+
 // --- book, exit and the notification area --------------------------------------------------
 
 void CAddressBookDlg::SaveBookCommand()
@@ -217,12 +262,8 @@ void CAddressBookDlg::notAvailable(const char* featureUtf8)
     prompt_.message(gbk("“") + gbk(featureUtf8) + gbk("”功能尚未提供。"), gbk("提醒"), PromptIcon::Information);
 }
 
-void CAddressBookDlg::OnFrequentContacts() { notAvailable("常用联系人"); }
 void CAddressBookDlg::OnStatistics() { notAvailable("信息统计"); }
 void CAddressBookDlg::OnSettings() { notAvailable("设置"); }
-void CAddressBookDlg::OnBackup() { notAvailable("备份通讯录文件"); }
-void CAddressBookDlg::OnExport() { notAvailable("导出"); }
-void CAddressBookDlg::OnImport() { notAvailable("导入"); }
 void CAddressBookDlg::OnBusinessCard() { notAvailable("查看名片"); }
 void CAddressBookDlg::OnPhoto() { notAvailable("查看相片"); }
 void CAddressBookDlg::OnAreaLookup() { notAvailable("国内区号邮编查询"); }

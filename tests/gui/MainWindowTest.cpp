@@ -817,9 +817,9 @@ TEST_F(MainWindowTest, SaveCommandAndRecordCommands)
 
     // Features still to come say so.
     prompt.shown.clear();
-    child<QAction>("menu32779")->trigger();
+    child<QAction>("menu32789")->trigger();
     ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].text, "“导入”功能尚未提供。");
+    EXPECT_EQ(prompt.shown[0].text, "“国内区号邮编查询”功能尚未提供。");
     EXPECT_EQ(prompt.shown[0].title, "提醒");
     EXPECT_EQ(prompt.shown[0].icon, PromptIcon::Information);
 }
