@@ -28,10 +28,12 @@ std::string pageHead()
                "<div align='center'><center>\r\n");
 }
 
+// The footer's name is written as character references: as a bare "<Lorvane>" a
+// browser takes it for a tag and shows "------ 提供------".
 std::string pageEnd()
 {
     return gbk("</TBODY>\r\n</table></center></div>\r\n"
-               "<br><br><h3 align='center'><font color='#0000FF' size='4'>------<Lorvane> 提供------</font></h3>"
+               "<br><br><h3 align='center'><font color='#0000FF' size='4'>------&lt;Lorvane&gt; 提供------</font></h3>"
                "</body>\r\n</html>");
 }
 

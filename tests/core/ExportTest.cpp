@@ -267,7 +267,7 @@ TEST_F(ExportTest, HtmlPageIsThePiecesInOrder)
         "<td width='208'><div align='center'><font color='#226633'> 空 </font></div></td>\r\n"
         "</tr>\r\n"
         "</TBODY>\r\n</table></center></div>\r\n"
-        "<br><br><h3 align='center'><font color='#0000FF' size='4'>------<Lorvane> 提供------</font></h3>"
+        "<br><br><h3 align='center'><font color='#0000FF' size='4'>------&lt;Lorvane&gt; 提供------</font></h3>"
         "</body>\r\n</html>");
     EXPECT_EQ(dir.read("page.htm"), expected);
 }
