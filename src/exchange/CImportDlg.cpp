@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lv::exchange {
 
 namespace {
@@ -103,6 +105,17 @@ CImportDlg::CImportDlg(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);
+
+    // The help frame is as wide as the note and tall enough for the longest help text,
+    // so choosing a type never squeezes the note.
+    const int helpWidth = note->sizeHint().width();
+    int helpHeight = 0;
+    for (const QString& text : kHelp)
+        helpHeight = std::max(helpHeight, help_->fontMetrics()
+                                              .boundingRect(QRect(0, 0, helpWidth, 10000), Qt::TextWordWrap, text)
+                                              .height());
+    help_->setFixedWidth(helpWidth);
+    help_->setMinimumHeight(helpHeight);
 
     import_->setEnabled(false);
     defaultFile_->setEnabled(false);

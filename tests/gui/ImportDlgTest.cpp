@@ -3,6 +3,7 @@
 
 #include "exchange/CImportDlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -76,6 +77,21 @@ TEST_F(ImportDlgTest, EachTypeSetsItsHelpAndControls)
         EXPECT_EQ(defaultFile()->isEnabled(), c.defaultFileEnabled);
         EXPECT_EQ(append()->isEnabled(), c.appendEnabled);
         EXPECT_EQ(dialog.mode(), c.mode);
+    }
+}
+
+TEST_F(ImportDlgTest, EveryHelpTextFitsWithoutSqueezingTheNote)
+{
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* label = dialog.findChild<QLabel*>("help");
+    auto* note = dialog.findChild<QLabel*>("note");
+    for (int row : {2, 1, 0}) {
+        SCOPED_TRACE(row);
+        choose(row);
+        QApplication::processEvents();
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        EXPECT_GE(note->height(), note->sizeHint().height());
     }
 }
 
