@@ -1,29 +1,16 @@
 #include "app/CUsualDlg.h"
 
 #include "app/CUsualPickDlg.h"
+#include "ui/DialogButton.h"
 #include "ui/QtText.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace lv::app {
-
-namespace {
-
-QPushButton* button(const QString& text, const char* picture, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(QIcon(QStringLiteral(":/app/%1.svg").arg(QLatin1String(picture))), text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 CUsualDlg::CUsualDlg(book::ContactBook& book, ViewRecord viewRecord, QWidget* parent)
     : QDialog(parent), list_(book), viewRecord_(std::move(viewRecord))
@@ -37,14 +24,14 @@ CUsualDlg::CUsualDlg(book::ContactBook& book, ViewRecord viewRecord, QWidget* pa
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->addWidget(names_);
 
-    auto* view = button(QStringLiteral("查看"), "m-view", "view", this);
-    auto* pick = button(QStringLiteral("设定"), "m-modify", "pick", this);
-    auto* remove = button(QStringLiteral("删除"), "m-delete", "remove", this);
-    auto* up = button(QString(), "b-up", "up", this);
+    auto* view = ui::dialogButton(QStringLiteral("查看"), "m-view", "view", this);
+    auto* pick = ui::dialogButton(QStringLiteral("设定"), "m-modify", "pick", this);
+    auto* remove = ui::dialogButton(QStringLiteral("删除"), "m-delete", "remove", this);
+    auto* up = ui::dialogButton(QString(), "b-up", "up", this);
     up->setToolTip(QStringLiteral("上移"));
-    auto* down = button(QString(), "b-down", "down", this);
+    auto* down = ui::dialogButton(QString(), "b-down", "down", this);
     down->setToolTip(QStringLiteral("下移"));
-    auto* quit = button(QStringLiteral("退出"), "b-exit", "quit", this);
+    auto* quit = ui::dialogButton(QStringLiteral("退出"), "b-exit", "quit", this);
     quit->setDefault(true);
 
     auto* side = new QVBoxLayout;

@@ -1,10 +1,10 @@
 #include "app/CUsualPickDlg.h"
 
+#include "ui/DialogButton.h"
 #include "ui/QtText.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,12 +28,9 @@ CUsualPickDlg::CUsualPickDlg(const std::vector<exchange::UsualPick>& items, QWid
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->addWidget(list_);
 
-    auto* ok = new QPushButton(QIcon(QStringLiteral(":/app/b-ok.svg")), QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("ok"));
+    auto* ok = ui::dialogButton(QStringLiteral("确定"), "b-ok", "ok", this);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QIcon(QStringLiteral(":/app/b-cancel.svg")), QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setAutoDefault(false);
+    auto* cancel = ui::dialogButton(QStringLiteral("取消"), "b-cancel", "cancel", this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ok);

@@ -4,6 +4,7 @@
 #include "exchange/ExcelExport.h"
 #include "exchange/HtmlExport.h"
 #include "exchange/VCardExport.h"
+#include "ui/DialogButton.h"
 #include "ui/QtText.h"
 #include "ui/WaitCursor.h"
 #include "ui/WorkProgress.h"
@@ -14,7 +15,6 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -24,13 +24,6 @@ namespace lv::exchange {
 
 namespace {
 
-QPushButton* button(const QString& text, const char* picture, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(QIcon(QStringLiteral(":/app/%1.svg").arg(QLatin1String(picture))), text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // A frame holding one export button.
 QGroupBox* fileFrame(const QString& title, QPushButton* b, QWidget* parent)
@@ -71,13 +64,13 @@ CExportDlg::CExportDlg(book::ContactBook& book, QWidget* parent) : QDialog(paren
     contentLayout->addWidget(new QLabel(QStringLiteral("组别:"), content), 1, 0);
     contentLayout->addWidget(groups_, 1, 1);
 
-    auto* text = button(QStringLiteral("导出"), "m-export", "exportText", this);
-    auto* html = button(QStringLiteral("导出"), "m-export", "exportHtml", this);
-    auto* excel = button(QStringLiteral("导出"), "m-export", "exportExcel", this);
-    auto* vcard = button(QStringLiteral("导出"), "m-export", "exportVCard", this);
-    auto* emailFile = button(QStringLiteral("导到文件"), "m-group-email", "emailFile", this);
-    auto* emailClipboard = button(QStringLiteral("导到剪贴板"), "m-group-email", "emailClipboard", this);
-    auto* back = button(QStringLiteral("返回"), "b-exit", "back", this);
+    auto* text = ui::dialogButton(QStringLiteral("导出"), "m-export", "exportText", this);
+    auto* html = ui::dialogButton(QStringLiteral("导出"), "m-export", "exportHtml", this);
+    auto* excel = ui::dialogButton(QStringLiteral("导出"), "m-export", "exportExcel", this);
+    auto* vcard = ui::dialogButton(QStringLiteral("导出"), "m-export", "exportVCard", this);
+    auto* emailFile = ui::dialogButton(QStringLiteral("导到文件"), "m-group-email", "emailFile", this);
+    auto* emailClipboard = ui::dialogButton(QStringLiteral("导到剪贴板"), "m-group-email", "emailClipboard", this);
+    auto* back = ui::dialogButton(QStringLiteral("返回"), "b-exit", "back", this);
 
     auto* files = new QGridLayout;
     files->addWidget(fileFrame(QStringLiteral("文本文件"), text, this), 0, 0);

@@ -1,10 +1,10 @@
 #include "exchange/CImportDlg.h"
 
+#include "ui/DialogButton.h"
+
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QPalette>
@@ -33,12 +33,6 @@ const QString kHelp[] = {
                    "则导入你机子上桌面默认的通讯录"),
 };
 
-QPushButton* button(const QString& text, const char* picture, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(QIcon(QStringLiteral(":/app/%1.svg").arg(QLatin1String(picture))), text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 } // namespace
 
@@ -85,10 +79,9 @@ CImportDlg::CImportDlg(QWidget* parent) : QDialog(parent)
     auto* noteLayout = new QVBoxLayout(noteFrame);
     noteLayout->addWidget(note);
 
-    import_ = button(QStringLiteral("选定文件并导入"), "b-ok", "import", this);
+    import_ = ui::dialogButton(QStringLiteral("选定文件并导入"), "b-ok", "import", this);
     import_->setDefault(true);
-    auto* quit = button(QStringLiteral("退出"), "b-exit", "quit", this);
-    quit->setAutoDefault(false);
+    auto* quit = ui::dialogButton(QStringLiteral("退出"), "b-exit", "quit", this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(import_);
