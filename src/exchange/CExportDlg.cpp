@@ -64,10 +64,10 @@ CExportDlg::CExportDlg(book::ContactBook& book, QWidget* parent) : QDialog(paren
     contentLayout->addWidget(new QLabel(QStringLiteral("组别:"), content), 1, 0);
     contentLayout->addWidget(groups_, 1, 1);
 
-    auto* text = ui::dialogButton(QStringLiteral("导出"), "m-export", "exportText", this);
-    auto* html = ui::dialogButton(QStringLiteral("导出"), "m-export", "exportHtml", this);
-    auto* excel = ui::dialogButton(QStringLiteral("导出"), "m-export", "exportExcel", this);
-    auto* vcard = ui::dialogButton(QStringLiteral("导出"), "m-export", "exportVCard", this);
+    auto* text = ui::dialogButton(QStringLiteral("导出"), "b-txt", "exportText", this);
+    auto* html = ui::dialogButton(QStringLiteral("导出"), "b-htm", "exportHtml", this);
+    auto* excel = ui::dialogButton(QStringLiteral("导出"), "b-xls", "exportExcel", this);
+    auto* vcard = ui::dialogButton(QStringLiteral("导出"), "b-vcf", "exportVCard", this);
     auto* emailFile = ui::dialogButton(QStringLiteral("导到文件"), "m-group-email", "emailFile", this);
     auto* emailClipboard = ui::dialogButton(QStringLiteral("导到剪贴板"), "m-group-email", "emailClipboard", this);
     auto* back = ui::dialogButton(QStringLiteral("返回"), "b-exit", "back", this);
