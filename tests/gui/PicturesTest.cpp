@@ -50,6 +50,8 @@ constexpr Picture kPictures[] = {
     {"b-dial.svg", 16, 16}, {"b-help.svg", 16, 16}, {"b-exit.svg", 16, 16},
     {"b-ok.svg", 16, 16}, {"b-cancel.svg", 16, 16}, {"b-remark.svg", 16, 16},
     {"b-chat.svg", 16, 16}, {"b-mail.svg", 16, 16}, {"b-web.svg", 16, 16},
+    {"b-txt.svg", 16, 16}, {"b-htm.svg", 16, 16}, {"b-xls.svg", 16, 16},
+    {"b-vcf.svg", 16, 16},
 };
 
 QString resourcePath(const char* file)
