@@ -5,10 +5,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -105,6 +108,34 @@ TEST(QtPromptTest, QuestionShowsGbkTextsAndReturnsTheAnswer)
     EXPECT_FALSE(prompt.ask(gbk("你确定退出Lorvane吗？"), gbk("提醒"), PromptIcon::Question));
     EXPECT_EQ(seenText, QStringLiteral("你确定退出Lorvane吗？"));
     EXPECT_EQ(seenTitle, QStringLiteral("提醒"));
+}
+
+TEST(QtPromptTest, ABoxInTheMiddleOfWorkSitsOverTheDialogInFrontWithoutTheWaitCursor)
+{
+    QWidget window;
+    platform::QtPrompt prompt(&window);
+    QDialog dialog(&window);
+    QWidget* boxParent = nullptr;
+    std::optional<Qt::CursorShape> cursorDuringBox;
+    QTimer::singleShot(0, [&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            boxParent = box->parentWidget();
+            if (const QCursor* c = QApplication::overrideCursor())
+                cursorDuringBox = c->shape();
+            box->button(QMessageBox::Ok)->click();
+        });
+        prompt.message(gbk("导出成功！"), gbk("提醒"), PromptIcon::Information);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor) << "the work's cursor comes back";
+        QApplication::restoreOverrideCursor();
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_EQ(boxParent, &dialog);
+    EXPECT_FALSE(cursorDuringBox) << "no wait cursor over the box";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace
