@@ -7,6 +7,7 @@
 #include "ui/CBalloonTip.h"
 #include "ui/CFlatButton.h"
 #include "ui/CIconButton.h"
+#include "ui/CSkinFrame.h"
 #include "ui/CStatusLamp.h"
 #include "ui/Fonts.h"
 #include "ui/grid/CGridCtrl.h"
@@ -111,6 +112,8 @@ CAddressBookDlg::CAddressBookDlg(std::string programDirectory, Prompt& prompt, s
     // toolbar needs it; the resize rule takes the controls along from there.
     clientSize_ = client_->minimumSize();
     resize(std::max(client_->minimumWidth(), toolBar_->sizeHint().width()), sizeHint().height());
+    // The window style's skin goes on before the window first shows.
+    ui::loadSkinStyle(*this, programDir_, book::Settings(programDir_).skinStyle());
 }
 
 CAddressBookDlg::~CAddressBookDlg()
@@ -397,7 +400,8 @@ void CAddressBookDlg::showStatus()
 void CAddressBookDlg::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    panes_[0]->setFixedWidth(std::max(0, width() - kOtherPanesWidth));
+    // Within a skin's frame, when there is one.
+    panes_[0]->setFixedWidth(std::max(0, contentsRect().width() - kOtherPanesWidth));
 }
 
 void CAddressBookDlg::clientResized(const QSize& size)
