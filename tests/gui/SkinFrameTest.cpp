@@ -370,5 +370,27 @@ TEST(SuppliedSkinTest, BothThemesLoad)
     }
 }
 
+// Choosing another style in the settings loads its theme into the skinned window at
+// once: new pictures and frame sizes, the client as large as before.
+TEST(SuppliedSkinTest, ALaterLoadChangesTheFrameAndKeepsTheClientsSize)
+{
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    window.resize(800, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(loadSkinStyle(window, LORVANE_SOURCE_DIR, 0));
+    const QSize client = window.centralWidget()->size();
+    const int neoTitle = CSkinFrame::of(window)->renderer().layout().titleHeight;
+    ASSERT_TRUE(loadSkinStyle(window, LORVANE_SOURCE_DIR, 1));
+    const int xpTitle = CSkinFrame::of(window)->renderer().layout().titleHeight;
+    EXPECT_NE(xpTitle, neoTitle);
+    EXPECT_EQ(window.contentsMargins().top(), xpTitle);
+    QTRY_COMPARE(window.centralWidget()->size(), client);
+    // Style 2 chosen now loads nothing: the skin stays until the next start.
+    EXPECT_FALSE(loadSkinStyle(window, LORVANE_SOURCE_DIR, 2));
+    EXPECT_EQ(window.contentsMargins().top(), xpTitle);
+}
+
 } // namespace
 } // namespace lv::ui
