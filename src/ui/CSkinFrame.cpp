@@ -280,7 +280,12 @@ bool CSkinFrame::mousePress(QMouseEvent* event)
     } else if (hit == FrameHit::SystemMenu) {
         systemMenu()->popup(global);
     } else if (hit == FrameHit::Caption) {
-        dragFrom_ = global;
+        // The window manager moves the window from the press on, past its own drag
+        // distance, and passes a click back for the double-click; without one the
+        // window follows the pointer here once it has gone past ours.
+        QWindow* handle = window_.windowHandle();
+        if (!handle || !handle->startSystemMove())
+            dragFrom_ = global;
     } else if (const Qt::Edges edges = edgesOf(hit)) {
         QWindow* handle = window_.windowHandle();
         if (!handle || !handle->startSystemResize(edges)) {
@@ -317,15 +322,9 @@ bool CSkinFrame::mouseMove(QMouseEvent* event)
     }
     if (dragFrom_ && (event->buttons() & Qt::LeftButton)) {
         if ((global - *dragFrom_).manhattanLength() >= QApplication::startDragDistance()) {
-            const QPoint offset = *dragFrom_ - window_.pos();
+            manualMoveOffset_ = *dragFrom_ - window_.pos();
             dragFrom_.reset();
-            // Catch up with the pointer first: the window manager moves the window from
-            // where the pointer is when it takes over, not from where it was pressed.
-            if (!window_.isMaximized())
-                window_.move(global - offset);
-            QWindow* handle = window_.windowHandle();
-            if (!handle || !handle->startSystemMove())
-                manualMoveOffset_ = offset;
+            window_.move(global - *manualMoveOffset_);
         }
         return true;
     }

@@ -76,10 +76,10 @@ private:
     FrameAbilities abilities_;
     FrameState state_;
     QRegion outline_;
-    // A press on the caption moves the window once the pointer has moved far
-    // enough, so a double-click is still seen as one.
-    std::optional<QPoint> dragFrom_;        // global position of the press
-    std::optional<QPoint> manualMoveOffset_; // where no window manager moves it
+    // Where no window manager moves the window, a press on the caption moves it once
+    // the pointer has gone past the drag distance, so a double-click stays one.
+    std::optional<QPoint> dragFrom_;         // global position of the press
+    std::optional<QPoint> manualMoveOffset_; // from the window's corner to the pointer
     FrameHit resizing_ = FrameHit::Nowhere;  // manual resizing by this edge or corner
     QRect resizeStart_;
     QPointer<QMenu> systemMenu_;
