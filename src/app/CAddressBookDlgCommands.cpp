@@ -12,6 +12,7 @@
 #include "exchange/CExportDlg.h"
 #include "exchange/CImportDlg.h"
 #include "exchange/Import.h"
+#include "settings/CPropertySet.h"
 #include "ui/BCMenu.h"
 #include "ui/WaitCursor.h"
 #include "ui/WorkProgress.h"
@@ -20,6 +21,8 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QSystemTrayIcon>
 
@@ -192,6 +195,26 @@ void CAddressBookDlg::OnImport()
     (void)exchange::runImport(*book_, *dialog.type(), dialog.defaultFile(), dialog.mode(), progress.callback());
 }
 
+// --- settings ------------------------------------------------------------------------------
+
+void CAddressBookDlg::OnSettings()
+{
+    settings::SheetContext context{*book_,
+                                   *grid_,
+                                   groupIcons_,
+                                   prompt_,
+                                   registryFile_,
+                                   QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
+                                   loadSkin,
+                                   {}};
+    settings::CPropertySet sheet(std::move(context), this);
+    if (sheet.exec() != QDialog::Accepted)
+        return;
+    grid_->model().ApplyColourScheme(sheet.listStyle());
+    grid_->ResetHotRow();
+    grid_->viewport()->update();
+}
+
 // --- book, exit and the notification area --------------------------------------------------
 
 void CAddressBookDlg::SaveBookCommand()
@@ -263,7 +286,6 @@ void CAddressBookDlg::notAvailable(const char* featureUtf8)
 }
 
 void CAddressBookDlg::OnStatistics() { notAvailable("信息统计"); }
-void CAddressBookDlg::OnSettings() { notAvailable("设置"); }
 void CAddressBookDlg::OnBusinessCard() { notAvailable("查看名片"); }
 void CAddressBookDlg::OnPhoto() { notAvailable("查看相片"); }
 void CAddressBookDlg::OnAreaLookup() { notAvailable("国内区号邮编查询"); }

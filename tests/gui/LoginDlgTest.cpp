@@ -1,6 +1,7 @@
 #include "settings/CLoginDlg.h"
 #include "settings/PasswordStore.h"
 #include "settings/RegistryStore.h"
+#include "support/GuiInput.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -14,14 +15,7 @@
 namespace lv {
 namespace {
 
-// Types text the way an input method delivers it: one key event per character.
-void typeText(QWidget* w, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-    }
-}
+using test::typeText;
 
 struct LoginDlgTest : ::testing::Test {
     test::TempDir dir;

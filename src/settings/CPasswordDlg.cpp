@@ -1,0 +1,66 @@
+#include "settings/CPasswordDlg.h"
+
+#include "settings/PasswordStore.h"
+#include "ui/GbkLimit.h"
+#include "ui/QtText.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lv::settings {
+
+CPasswordDlg::CPasswordDlg(bool changeMode, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CPasswordDlg"));
+    setWindowTitle(changeMode ? QStringLiteral("修改密码") : QStringLiteral("设置密码"));
+
+    auto* form = new QFormLayout;
+    const auto field = [&](const QString& label, const char* name) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setEchoMode(QLineEdit::Password);
+        ui::limitGbkBytes(edit, static_cast<int>(kMaxPasswordBytes));
+        auto* text = new QLabel(label, this);
+        text->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
+        text->setBuddy(edit);
+        form->addRow(text, edit);
+        return edit;
+    };
+    old_ = field(QStringLiteral("请输入旧密码:"), "oldPassword");
+    new_ = field(QStringLiteral("请输入新密码:"), "newPassword");
+    confirmed_ = field(QStringLiteral("请确认新密码:"), "confirmedPassword");
+    old_->setEnabled(changeMode);
+    form->labelForField(old_)->setEnabled(changeMode);
+    (changeMode ? old_ : new_)->setFocus();
+
+    auto* ok = new QPushButton(QIcon(QStringLiteral(":/app/b-ok.svg")), QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QIcon(QStringLiteral(":/app/b-cancel.svg")), QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    setMinimumWidth(300);
+
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+PasswordEntry CPasswordDlg::entry() const
+{
+    return {ui::qStringToGbk(old_->text()), ui::qStringToGbk(new_->text()), ui::qStringToGbk(confirmed_->text())};
+}
+
+} // namespace lv::settings
