@@ -1,9 +1,9 @@
 #include "settings/CNewGroupDlg.h"
 
+#include "ui/DialogButton.h"
 #include "ui/QtText.h"
 
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,12 +22,9 @@ CNewGroupDlg::CNewGroupDlg(const std::string& name, QWidget* parent) : QDialog(p
     edit_->setMinimumWidth(220);
     label->setBuddy(edit_);
 
-    auto* ok = new QPushButton(QIcon(QStringLiteral(":/app/b-ok.svg")), QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("ok"));
+    QPushButton* ok = ui::dialogButton(QStringLiteral("确定"), "b-ok", "ok", this);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QIcon(QStringLiteral(":/app/b-cancel.svg")), QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setAutoDefault(false);
+    QPushButton* cancel = ui::dialogButton(QStringLiteral("取消"), "b-cancel", "cancel", this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ok);

@@ -1,6 +1,7 @@
 #include "settings/CPageGroup.h"
 
 #include "settings/CNewGroupDlg.h"
+#include "ui/DialogButton.h"
 #include "ui/QtText.h"
 #include "ui/grid/ImageList.h"
 
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace lv::settings {
@@ -94,16 +94,12 @@ CPageGroup::CPageGroup(book::ContactBook& book, const ui::grid::ImageList& icons
     list_->setItemDelegate(new GroupItemDelegate(icons_, false, list_));
     list_->setUniformItemSizes(true);
 
-    const auto arrow = [listFrame](const char* icon, const char* name, const QString& tip) {
-        auto* b = new QToolButton(listFrame);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(QIcon(QString::fromLatin1(icon)));
+    QPushButton* up = ui::dialogButton(QString(), "b-up", "moveUp", listFrame);
+    QPushButton* down = ui::dialogButton(QString(), "b-down", "moveDown", listFrame);
+    for (QPushButton* b : {up, down}) {
         b->setIconSize(QSize(24, 24));
-        b->setToolTip(tip);
-        return b;
-    };
-    QToolButton* up = arrow(":/app/b-up.svg", "moveUp", QStringLiteral("上移"));
-    QToolButton* down = arrow(":/app/b-down.svg", "moveDown", QStringLiteral("下移"));
+        b->setFlat(true);
+    }
     auto* arrows = new QVBoxLayout;
     arrows->addStretch(1);
     arrows->addWidget(up);
@@ -113,15 +109,9 @@ CPageGroup::CPageGroup(book::ContactBook& book, const ui::grid::ImageList& icons
     listLayout->addWidget(list_, 1);
     listLayout->addLayout(arrows);
 
-    const auto button = [this](const char* icon, const QString& text, const char* name) {
-        auto* b = new QPushButton(QIcon(QString::fromLatin1(icon)), text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    QPushButton* rename = button(":/app/m-modify.svg", QStringLiteral("更名"), "renameGroup");
-    QPushButton* add = button(":/controls/add-16.svg", QStringLiteral("添加"), "addGroup");
-    QPushButton* remove = button(":/controls/delete-16.svg", QStringLiteral("删除"), "deleteGroup");
+    QPushButton* rename = ui::dialogButton(QStringLiteral("更名"), "m-modify", "renameGroup", this);
+    QPushButton* add = ui::dialogButton(QStringLiteral("添加"), "tb-new", "addGroup", this);
+    QPushButton* remove = ui::dialogButton(QStringLiteral("删除"), "m-delete", "deleteGroup", this);
 
     auto* chooserFrame = new QGroupBox(QStringLiteral("更改组别图标"), this);
     chooser_ = new QComboBox(chooserFrame);
@@ -159,8 +149,8 @@ CPageGroup::CPageGroup(book::ContactBook& book, const ui::grid::ImageList& icons
         showList();
     });
     connect(remove, &QPushButton::clicked, this, [this] { act(&book::GroupsPage::Delete); });
-    connect(up, &QToolButton::clicked, this, [this] { act(&book::GroupsPage::MoveUp); });
-    connect(down, &QToolButton::clicked, this, [this] { act(&book::GroupsPage::MoveDown); });
+    connect(up, &QPushButton::clicked, this, [this] { act(&book::GroupsPage::MoveUp); });
+    connect(down, &QPushButton::clicked, this, [this] { act(&book::GroupsPage::MoveDown); });
     connect(chooser_, &QComboBox::activated, this, [this](int index) {
         page_.ChooseIcon(chooser_->itemData(index).toInt());
         showList();

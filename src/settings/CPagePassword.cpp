@@ -1,11 +1,11 @@
 #include "settings/CPagePassword.h"
 
 #include "settings/CPasswordDlg.h"
+#include "ui/DialogButton.h"
 #include "ui/QtText.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -44,15 +44,11 @@ CPagePassword::CPagePassword(std::string registryFile, Prompt& prompt, QWidget* 
     status_->setObjectName(QStringLiteral("status"));
     paintRedOnYellow(status_);
 
-    auto* set = new QPushButton(QIcon(QStringLiteral(":/app/login-key.svg")), QStringLiteral("设置密码"), this);
-    set->setObjectName(QStringLiteral("setPassword"));
-    auto* remove = new QPushButton(QIcon(QStringLiteral(":/app/b-cancel.svg")), QStringLiteral("取消密码"), this);
-    remove->setObjectName(QStringLiteral("removePassword"));
+    QPushButton* set = ui::dialogButton(QStringLiteral("设置密码"), "login-key", "setPassword", this);
+    QPushButton* remove = ui::dialogButton(QStringLiteral("取消密码"), "b-cancel", "removePassword", this);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {set, remove}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    buttons->addWidget(set);
+    buttons->addWidget(remove);
     buttons->addStretch(1);
 
     auto* noteFrame = new QGroupBox(QStringLiteral("注意:"), this);

@@ -1,12 +1,12 @@
 #include "settings/CPagePhone.h"
 
 #include "settings/CPhoneCardDlg.h"
+#include "ui/DialogButton.h"
 #include "ui/QtText.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -29,17 +29,12 @@ CPagePhone::CPagePhone(std::string programDirectory, Prompt& prompt, QWidget* pa
     auto* listFrame = new QGroupBox(QStringLiteral("电话卡列表"), this);
     list_ = new QListWidget(listFrame);
     list_->setObjectName(QStringLiteral("cardList"));
-    auto* add = new QPushButton(QIcon(QStringLiteral(":/controls/add-16.svg")), QStringLiteral("添加"), listFrame);
-    add->setObjectName(QStringLiteral("addCard"));
-    auto* modify = new QPushButton(QIcon(QStringLiteral(":/app/m-modify.svg")), QStringLiteral("修改"), listFrame);
-    modify->setObjectName(QStringLiteral("modifyCard"));
-    auto* remove = new QPushButton(QIcon(QStringLiteral(":/controls/delete-16.svg")), QStringLiteral("删除"), listFrame);
-    remove->setObjectName(QStringLiteral("deleteCard"));
+    QPushButton* add = ui::dialogButton(QStringLiteral("添加"), "tb-new", "addCard", listFrame);
+    QPushButton* modify = ui::dialogButton(QStringLiteral("修改"), "m-modify", "modifyCard", listFrame);
+    QPushButton* remove = ui::dialogButton(QStringLiteral("删除"), "m-delete", "deleteCard", listFrame);
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {add, modify, remove}) {
-        b->setAutoDefault(false);
+    for (QPushButton* b : {add, modify, remove})
         buttons->addWidget(b);
-    }
     buttons->addStretch(1);
     auto* listLayout = new QHBoxLayout(listFrame);
     listLayout->addWidget(list_, 1);

@@ -1,7 +1,8 @@
 #include "settings/CPageSystemSet.h"
 
+#include "ui/DialogButton.h"
+
 #include <QGroupBox>
-#include <QIcon>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -13,18 +14,15 @@ CPageSystemSet::CPageSystemSet(std::string executable, Prompt& prompt, QWidget* 
     setObjectName(QStringLiteral("CPageSystemSet"));
     auto* frame = new QGroupBox(QStringLiteral("设置内容有:"), this);
     auto* frameLayout = new QVBoxLayout(frame);
-    const auto button = [&](const char* icon, const QString& text, const char* name, ShortcutPlace place) {
-        auto* b = new QPushButton(QIcon(QString::fromLatin1(icon)), text, frame);
-        b->setObjectName(QString::fromLatin1(name));
+    const auto button = [&](const char* picture, const QString& text, const char* name, ShortcutPlace place) {
+        QPushButton* b = ui::dialogButton(text, picture, name, frame);
         b->setIconSize(QSize(24, 24));
-        b->setAutoDefault(false);
         frameLayout->addWidget(b);
         connect(b, &QPushButton::clicked, this,
                 [this, place] { (void)makeShortcut(place, executable_, environment, prompt_); });
     };
-    button(":/app/lorvane.svg", QStringLiteral("在桌面建立快捷方式"), "desktopShortcut", ShortcutPlace::Desktop);
-    button(":/controls/book-32.svg", QStringLiteral("在开始--程序组建立菜单项"), "menuEntry",
-           ShortcutPlace::ProgramsMenu);
+    button("lorvane", QStringLiteral("在桌面建立快捷方式"), "desktopShortcut", ShortcutPlace::Desktop);
+    button("tb-lookup", QStringLiteral("在开始--程序组建立菜单项"), "menuEntry", ShortcutPlace::ProgramsMenu);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);

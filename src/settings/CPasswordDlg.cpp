@@ -2,11 +2,11 @@
 
 #include "settings/PasswordStore.h"
 #include "ui/GbkLimit.h"
+#include "ui/DialogButton.h"
 #include "ui/QtText.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,12 +38,9 @@ CPasswordDlg::CPasswordDlg(bool changeMode, QWidget* parent) : QDialog(parent)
     form->labelForField(old_)->setEnabled(changeMode);
     (changeMode ? old_ : new_)->setFocus();
 
-    auto* ok = new QPushButton(QIcon(QStringLiteral(":/app/b-ok.svg")), QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("ok"));
+    QPushButton* ok = ui::dialogButton(QStringLiteral("确定"), "b-ok", "ok", this);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QIcon(QStringLiteral(":/app/b-cancel.svg")), QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setAutoDefault(false);
+    QPushButton* cancel = ui::dialogButton(QStringLiteral("取消"), "b-cancel", "cancel", this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ok);

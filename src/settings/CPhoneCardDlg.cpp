@@ -3,11 +3,11 @@
 #include "base/Gbk.h"
 #include "base/Prompt.h"
 #include "settings/PhoneCards.h"
+#include "ui/DialogButton.h"
 #include "ui/QtText.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,15 +27,10 @@ CPhoneCardDlg::CPhoneCardDlg(const std::string& sequence, Prompt& prompt, QWidge
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->addWidget(edit_);
 
-    auto* ok = new QPushButton(QIcon(QStringLiteral(":/app/b-ok.svg")), QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("ok"));
+    QPushButton* ok = ui::dialogButton(QStringLiteral("确定"), "b-ok", "ok", this);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QIcon(QStringLiteral(":/app/b-cancel.svg")), QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    auto* hint = new QPushButton(QIcon(QStringLiteral(":/app/b-help.svg")), QStringLiteral("提示"), this);
-    hint->setObjectName(QStringLiteral("hint"));
-    for (QPushButton* b : {cancel, hint})
-        b->setAutoDefault(false);
+    QPushButton* cancel = ui::dialogButton(QStringLiteral("取消"), "b-cancel", "cancel", this);
+    QPushButton* hint = ui::dialogButton(QStringLiteral("提示"), "b-help", "hint", this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ok);

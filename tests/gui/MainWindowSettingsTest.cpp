@@ -8,7 +8,6 @@
 #include "support/TempDir.h"
 #include "ui/grid/CGridCtrl.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -48,7 +47,7 @@ TEST(MainWindowSettingsTest, OkChangesTheListColoursGroupsAndSkin)
         sheet->findChild<QTabWidget*>("tabs")->setCurrentIndex(2);
         auto* groups = sheet->findChild<QListWidget*>("groupList");
         groups->setCurrentRow(1);
-        sheet->findChild<QAbstractButton*>("moveDown")->click();
+        sheet->findChild<QPushButton*>("moveDown")->click();
         sheet->findChild<QPushButton*>("ok")->click();
     });
     window.OnCommand(kCmdSettings);

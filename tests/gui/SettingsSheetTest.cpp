@@ -34,7 +34,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -425,15 +424,15 @@ TEST_F(SettingsSheetTest, DeleteAddMoveAndChooseIconThenAcceptRebuildsTheGroupBo
     // The new group goes up two places, keeping the icon it is given.
     list->setCurrentRow(5);
     choose(child<QComboBox>("iconChooser"), 7);
-    child<QToolButton>("moveUp")->click();
-    child<QToolButton>("moveUp")->click();
+    child<QPushButton>("moveUp")->click();
+    child<QPushButton>("moveUp")->click();
     EXPECT_EQ(itemTexts(list), (QStringList{"所有人", "同学", "同事", "驴友", "家庭", "亲戚"}));
     EXPECT_EQ(list->currentRow(), 3);
     EXPECT_EQ(list->item(3)->data(Qt::UserRole).toInt(), 7);
     list->setCurrentRow(1);
-    child<QToolButton>("moveUp")->click(); // item 1 stays below item 0
+    child<QPushButton>("moveUp")->click(); // item 1 stays below item 0
     list->setCurrentRow(5);
-    child<QToolButton>("moveDown")->click(); // the last item stays
+    child<QPushButton>("moveDown")->click(); // the last item stays
     EXPECT_EQ(itemTexts(list), (QStringList{"所有人", "同学", "同事", "驴友", "家庭", "亲戚"}));
 
     child<QCheckBox>("iconDisplay")->click();
