@@ -105,9 +105,6 @@ public:
     RecordDialogFunction recordDialog;
     // Shows the About dialog over the window.
     std::function<void(QWidget* parent)> aboutDialog;
-    // Puts the skin of a window style (0 neostyle, 1 xpstyle) on the window now, as the
-    // settings sheet asks; false when it did not load. Unset leaves the look as it is.
-    std::function<bool(int windowStyle)> loadSkin;
 
     // Returns the contact table.
     book::ContactBook& book() { return *book_; }

@@ -14,6 +14,7 @@
 #include "exchange/Import.h"
 #include "settings/CPropertySet.h"
 #include "ui/BCMenu.h"
+#include "ui/CSkinFrame.h"
 #include "ui/WaitCursor.h"
 #include "ui/WorkProgress.h"
 #include "ui/grid/CGridCtrl.h"
@@ -205,7 +206,7 @@ void CAddressBookDlg::OnSettings()
                                    prompt_,
                                    registryFile_,
                                    QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
-                                   loadSkin,
+                                   [this](int style) { return ui::loadSkinStyle(*this, programDir_, style); },
                                    {}};
     settings::CPropertySet sheet(std::move(context), this);
     if (sheet.exec() != QDialog::Accepted)
