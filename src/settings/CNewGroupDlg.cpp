@@ -3,10 +3,8 @@
 #include "ui/DialogButton.h"
 #include "ui/QtText.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace lv::settings {
@@ -22,21 +20,10 @@ CNewGroupDlg::CNewGroupDlg(const std::string& name, QWidget* parent) : QDialog(p
     edit_->setMinimumWidth(220);
     label->setBuddy(edit_);
 
-    QPushButton* ok = ui::dialogButton(QStringLiteral("确定"), "b-ok", "ok", this);
-    ok->setDefault(true);
-    QPushButton* cancel = ui::dialogButton(QStringLiteral("取消"), "b-cancel", "cancel", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(edit_);
-    layout->addLayout(buttons);
-
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(ui::okCancelRow(this));
 }
 
 std::string CNewGroupDlg::name() const { return ui::qStringToGbk(edit_->text()); }

@@ -1,15 +1,13 @@
 #include "settings/CPasswordDlg.h"
 
 #include "settings/PasswordStore.h"
-#include "ui/GbkLimit.h"
 #include "ui/DialogButton.h"
+#include "ui/GbkLimit.h"
 #include "ui/QtText.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace lv::settings {
@@ -38,21 +36,10 @@ CPasswordDlg::CPasswordDlg(bool changeMode, QWidget* parent) : QDialog(parent)
     form->labelForField(old_)->setEnabled(changeMode);
     (changeMode ? old_ : new_)->setFocus();
 
-    QPushButton* ok = ui::dialogButton(QStringLiteral("确定"), "b-ok", "ok", this);
-    ok->setDefault(true);
-    QPushButton* cancel = ui::dialogButton(QStringLiteral("取消"), "b-cancel", "cancel", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::okCancelRow(this));
     setMinimumWidth(300);
-
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 PasswordEntry CPasswordDlg::entry() const

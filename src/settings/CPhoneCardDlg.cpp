@@ -27,22 +27,14 @@ CPhoneCardDlg::CPhoneCardDlg(const std::string& sequence, Prompt& prompt, QWidge
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->addWidget(edit_);
 
-    QPushButton* ok = ui::dialogButton(QStringLiteral("确定"), "b-ok", "ok", this);
-    ok->setDefault(true);
-    QPushButton* cancel = ui::dialogButton(QStringLiteral("取消"), "b-cancel", "cancel", this);
     QPushButton* hint = ui::dialogButton(QStringLiteral("提示"), "b-help", "hint", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = ui::okCancelRow(this);
     buttons->addWidget(hint);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addLayout(buttons);
 
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(hint, &QPushButton::clicked, this,
             [this] { prompt_.message(phoneCardHint(), gbk("提醒"), PromptIcon::Information); });
 }
