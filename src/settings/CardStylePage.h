@@ -3,16 +3,16 @@
 // them, each with its card style, and the style shown as a thumbnail. Changes stay
 // here until Accept writes Group Card Index.
 
+#include "tools/CardStyles.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace lv::settings {
 
-// Card styles are numbered 0 to 9.
-inline constexpr int kCardStyleCount = 10;
-// The style whose background a card without a style of its own gets.
-inline constexpr int kFallbackCardStyle = 3;
+using tools::kCardStyleCount;
+using tools::kFallbackCardStyle;
 
 // Returns the name of a style as the page lists it (GBK): "名片样式1" for style 0.
 std::string cardStyleName(int style);
