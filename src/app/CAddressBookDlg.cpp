@@ -333,6 +333,30 @@ void CAddressBookDlg::buildBalloonTips()
     }
 }
 
+namespace {
+
+// The first pane takes the window's width less the others. A fixed width would become
+// the window's least width too, so a window once maximised could never narrow again:
+// this pane asks for its width but gives it up when the window gets smaller.
+class WidthPane final : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setWantedWidth(int width)
+    {
+        if (width == wanted_)
+            return;
+        wanted_ = width;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {wanted_, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int wanted_ = 0;
+};
+
+} // namespace
+
 void CAddressBookDlg::buildStatusBar()
 {
     auto* bar = new QStatusBar(this);
@@ -342,7 +366,7 @@ void CAddressBookDlg::buildStatusBar()
     bar->setPalette(pal);
     bar->setAutoFillBackground(true);
     for (int i = 0; i < 5; ++i) {
-        auto* pane = new QLabel(bar);
+        QLabel* pane = i == 0 ? new WidthPane(bar) : new QLabel(bar);
         pane->setObjectName(QStringLiteral("pane%1").arg(i));
         // Pane 0 is a normal pane, the others stand out.
         pane->setFrameStyle(QFrame::Panel | (i == 0 ? QFrame::Sunken : QFrame::Raised));
@@ -401,7 +425,10 @@ void CAddressBookDlg::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     // Within a skin's frame, when there is one.
-    panes_[0]->setFixedWidth(std::max(0, contentsRect().width() - kOtherPanesWidth));
+    static_cast<WidthPane*>(panes_[0])->setWantedWidth(std::max(0, contentsRect().width() - kOtherPanesWidth));
+    // At once, as a fixed width would: the bar's own request would come after this size.
+    if (QLayout* layout = statusBar()->layout())
+        layout->activate();
 }
 
 void CAddressBookDlg::clientResized(const QSize& size)

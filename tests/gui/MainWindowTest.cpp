@@ -824,6 +824,22 @@ TEST_F(MainWindowTest, SaveCommandAndRecordCommands)
     EXPECT_EQ(prompt.shown[0].icon, PromptIcon::Information);
 }
 
+TEST_F(MainWindowTest, AWiderWindowCanBeMadeNarrowAgain)
+{
+    // The first status pane follows the window's width; it must never hold the window
+    // at a width it once had (maximised and restored, it came back wider).
+    open();
+    const QSize size = window->size();
+    window->resize(size + QSize(300, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child<QLabel>("pane0")->width() == window->width() - 590; }));
+    QCoreApplication::processEvents();
+    EXPECT_LE(window->minimumSizeHint().width(), size.width());
+    EXPECT_LE(window->minimumSize().width(), size.width());
+    window->resize(size);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == size; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return child<QLabel>("pane0")->width() == window->width() - 590; }));
+}
+
 TEST_F(MainWindowTest, TheNextStartIsMaximisedWhenTheWindowClosedMaximised)
 {
     writeSampleBook();
