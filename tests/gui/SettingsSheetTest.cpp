@@ -565,5 +565,24 @@ TEST_F(SettingsSheetTest, CardPageGivesStylesToGroups)
     EXPECT_EQ(ini(SettingKey::GroupCardIndex), "8|8|8|2|8|8");
 }
 
+TEST(CardPicturesTest, EveryStyleHasItsOwnPicturesAndOthersTheFallback)
+{
+    std::vector<QImage> thumbnails;
+    for (int style = 0; style < kCardStyleCount; ++style) {
+        SCOPED_TRACE(style);
+        EXPECT_EQ(cardBackground(style).size(), QSize(360, 200));
+        const QImage thumbnail = cardThumbnail(style).toImage();
+        EXPECT_EQ(thumbnail.size(), QSize(72, 40));
+        for (const QImage& other : thumbnails)
+            EXPECT_NE(thumbnail, other);
+        thumbnails.push_back(thumbnail);
+    }
+    for (int unknown : {-1, 10, 65535}) {
+        SCOPED_TRACE(unknown);
+        EXPECT_EQ(cardThumbnail(unknown).toImage(), thumbnails[kFallbackCardStyle]);
+        EXPECT_EQ(cardBackground(unknown).toImage(), cardBackground(kFallbackCardStyle).toImage());
+    }
+}
+
 } // namespace
 } // namespace lv::settings
