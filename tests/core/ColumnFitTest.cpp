@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
+#include <string_view>
+#include <vector>
 
 #include <cstring>
 
@@ -113,6 +117,102 @@ TEST(CharWidths, SumsTheFieldsOfALineAsEachFieldAlone)
     widths.sumFields(gbk("三,龘"), 2, sums);
     EXPECT_EQ(sums[0], 12 * kUnit);
     EXPECT_LT(sums[1], 0);
+}
+
+// What sumLines must give: sumFields of each line alone.
+void sumEachLine(const CharWidths& widths, std::string_view text, int fields, std::vector<std::int64_t>& widest,
+                 std::vector<CharWidths::LineField>& unsummed)
+{
+    std::vector<std::int64_t> sums(static_cast<std::size_t>(fields));
+    for (int line = 0; !text.empty(); ++line) {
+        const std::size_t feed = text.find('\n');
+        std::string_view content = text.substr(0, feed);
+        if (feed != std::string_view::npos && !content.empty() && content.back() == '\r')
+            content.remove_suffix(1);
+        widths.sumFields(content, fields, sums.data());
+        for (int f = 0; f < fields; ++f) {
+            if (sums[static_cast<std::size_t>(f)] < 0)
+                unsummed.push_back({line, f});
+            else
+                widest[static_cast<std::size_t>(f)] = std::max(widest[static_cast<std::size_t>(f)], sums[static_cast<std::size_t>(f)]);
+        }
+        text = feed == std::string_view::npos ? std::string_view() : text.substr(feed + 1);
+    }
+}
+
+void expectSameAsEachLine(const CharWidths& widths, const std::string& text, int fields)
+{
+    std::vector<std::int64_t> expected(static_cast<std::size_t>(fields), 0);
+    std::vector<std::int64_t> got(static_cast<std::size_t>(fields), 0);
+    std::vector<CharWidths::LineField> expectedLeft, gotLeft;
+    sumEachLine(widths, text, fields, expected, expectedLeft);
+    widths.sumLines(text, fields, got.data(), gotLeft);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(gotLeft, expectedLeft);
+}
+
+// Lines that switch between Chinese, ASCII, separators and bytes that cannot be summed,
+// long enough to be looked at in blocks and batches, give what each line alone gives.
+TEST(CharWidths, SumsRunsOfLinesAsEachLineAlone)
+{
+    CharWidths widths;
+    FakeFont font;
+    const std::string zhang = gbk("张"); // 0xD5 0xC5
+    const std::string pieces[] = {
+        gbk("张三"), gbk("李四光"), "13812345678", "AVAVA", "a@b.com", ",", ",", ",", "\r\n", "\n", " ",
+        "\x81\x41",          // a trail byte in the ASCII range
+        "\x81\x41" "B",      // an ASCII letter right after it
+        zhang.substr(0, 1),  // a lead byte without its trail
+        "\x80",              // the euro sign of code page 936
+        "\xff",              // never a character
+        "\t",                // laid out by rules of its own
+        "\r",                // a carriage return inside a line
+        "\x81\x30\x81\x30", // a four-byte character
+        gbk("龘"),           // not in the table
+        gbk("lǚ"),           // does not add up
+    };
+    // The characters the font knows, in the table; 龘 stays unknown.
+    for (const std::string& piece : pieces)
+        if (piece != gbk("龘"))
+            (void)widths.fill(piece, font);
+    (void)widths.fill("BA" "AB" "BB" "\r\r" "\t\r" " A", font);
+
+    const struct {
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {gbk("张三,13812345678,AVA\r\n李四,,x\n"), "two lines, CR LF and LF"},
+        {gbk("张三,1\r\n李四,2"), "the last line without its ending"},
+        {gbk("张三,1\r"), "a carriage return at the very end, inside the line"},
+        {gbk("张三,1\r\r\n"), "a carriage return before the one that ends the line"},
+        {",,,,,,,,\n,\n", "only separators"},
+        {zhang.substr(0, 1) + "\r\n" + gbk("三"), "a lead byte before the line's end"},
+        {"\n\n\n", "empty lines"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        expectSameAsEachLine(widths, c.text, 4);
+    }
+
+    // A long text of random pieces: every place relative to a 64-byte block, and a
+    // line longer than a batch.
+    std::uint32_t seed = 2024;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    std::string text;
+    while (text.size() < 200000)
+        text += pieces[next() % std::size(pieces)];
+    for (int i = 0; i < 40000; ++i)
+        text += next() % 7 ? zhang : "1";
+    text += "\r\n";
+    for (const int fields : {1, 4, 13}) {
+        SCOPED_TRACE(fields);
+        expectSameAsEachLine(widths, text, fields);
+        expectSameAsEachLine(widths, text.substr(1), fields);
+        expectSameAsEachLine(widths, text.substr(37, 70001), fields);
+    }
 }
 
 TEST(CharWidths, PixelsRoundUp)

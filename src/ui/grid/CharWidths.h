@@ -13,6 +13,11 @@
 // - characters not met yet: their entry says so until the font measures them.
 // Advances are kept in 1/64 pixel, the unit font engines add them up in, so the sums
 // are exact.
+//
+// Both kinds of entry live in one table indexed by two bytes: an ASCII byte's by the
+// byte before it and itself (both below 0x80), a two-byte character's by its lead
+// (0x80 and up) and trail. Slots of an ASCII byte before a byte of 0x80 and up are no
+// character; the vector sums use them to add nothing, or to mark what cannot be summed.
 
 #include <cstdint>
 #include <string_view>
@@ -51,6 +56,23 @@ public:
     // cutting the line into texts first, for tables of a million rows.
     void sumFields(std::string_view line, int fields, std::int64_t* out) const;
 
+    // A field of a line that sumLines could not sum: lines counted from 0 in its text.
+    struct LineField {
+        int line;
+        int field;
+        friend bool operator==(const LineField&, const LineField&) = default;
+    };
+
+    // Sums the fields of whole lines lying one after the other in text, each ended by
+    // a line feed or CR LF (the last one may lack its ending), as sumFields would line
+    // by line: widest[f] (f < fields) becomes the widest sum of field f if that is
+    // wider than it was, and every field sumFields would leave negative is added to
+    // unsummed instead. Where the processor has 32-byte vectors the bytes are looked
+    // at 64 at a time, without a branch per character: a book's lines switch between
+    // Chinese, digits and commas every few bytes, and a branch per switch costs more
+    // than the lookups.
+    void sumLines(std::string_view text, int fields, std::int64_t* widest, std::vector<LineField>& unsummed) const;
+
     // Returns what sum returns once the entries the text needs have been filled from
     // source: its width, or kShaped.
     std::int64_t fill(std::string_view gbk, Source& source);
@@ -67,11 +89,14 @@ private:
     template <typename Ascii, typename Code>
     static std::int64_t walk(std::string_view gbk, Ascii ascii, Code code);
 
-    static std::size_t asciiSlot(unsigned char prev, unsigned char b) { return std::size_t{prev} << 7 | b; }
+    static std::size_t asciiSlot(unsigned char prev, unsigned char b) { return std::size_t{prev} << 8 | b; }
     static std::size_t codeSlot(unsigned char lead, unsigned char trail) { return std::size_t{lead} << 8 | trail; }
 
-    std::vector<std::int32_t> ascii_; // 128 × 128, by the byte before and the byte
-    std::vector<std::int32_t> codes_; // 256 × 256, by lead and trail byte
+    void sumLinesByLine(std::string_view text, int fields, std::int64_t* widest,
+                        std::vector<LineField>& unsummed) const;
+    void sumLinesWide(std::string_view text, int fields, std::int64_t* widest, std::vector<LineField>& unsummed) const;
+
+    std::vector<std::int32_t> entries_; // 256 × 256, by two bytes (see above)
 };
 
 } // namespace lv::ui::grid

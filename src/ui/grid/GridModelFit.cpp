@@ -1,11 +1,13 @@
 // Fitting columns to their texts. A book of a million contacts has thirteen million
-// cells: their widths are summed from the measurer's table of character widths, a
-// line's fields at a time, by two threads, instead of measuring each text.
+// cells: their widths are summed from the measurer's table of character widths, by two
+// threads, instead of measuring each text; the lines of loaded rows that lie one after
+// the other in the book's bytes are summed as one run.
 #include "ui/grid/GridModel.h"
 
 #include "ui/grid/CharWidths.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 #include <thread>
@@ -106,44 +108,112 @@ bool GridModel::sumDataRows(const std::vector<int>& cols, std::vector<int>& wide
     const auto [low, high] = std::minmax_element(cols.begin(), cols.end());
     const int firstCol = *low;
     const int span = *high - *low + 1;
+    // Which column shows each field, and the rows from which every column's images are
+    // known without asking: whole runs of rows are summed at once only there, and not
+    // across a row where a column's images begin.
+    std::vector<int> planOfField(static_cast<std::size_t>(fields), -1);
+    int imagesKnownFrom = 0;
+    std::vector<int> imageStarts;
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        const Plan& plan = plans[i];
+        if (plan.field >= 0 && plan.field < fields)
+            planOfField[static_cast<std::size_t>(plan.field)] = static_cast<int>(i);
+        imagesKnownFrom = std::max(imagesKnownFrom, std::min(plan.imagesFrom, plan.imageRows));
+        if (plan.imagesFrom < std::numeric_limits<int>::max())
+            imageStarts.push_back(plan.imagesFrom);
+    }
     // A part of the rows: the widest sums it found and the cells left to measure, as
     // (row, index into cols), the index -1 for a whole row.
     struct Part {
         std::vector<int> widest;
         std::vector<CellId> later;
     };
+    const auto widen = [&](const Plan& plan, int row, std::int64_t units, int& partWidest) {
+        int width = CharWidths::pixels(units) + plan.margins;
+        if (row >= plan.imagesFrom || (row < plan.imageRows && store_.image(row, plan.col) >= 0))
+            width += imageSize_.width;
+        partWidest = std::max(partWidest, width);
+    };
     // Reads only: the tables, the rows and the lines they point into.
+    const auto sumRow = [&](int r, Part& part, std::vector<std::string_view>& texts, std::vector<std::int64_t>& sums) {
+        if (store_.rowHasAttributes(r)) {
+            part.later.push_back({r, -1}); // may carry fonts and margins of its own
+            return;
+        }
+        const std::string_view line = fields > 0 ? store_.loadedLine(r) : std::string_view();
+        if (line.data())
+            plans.front().widths->sumFields(line, fields, sums.data());
+        else
+            cellTexts(r, firstCol, span, texts.data());
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            const Plan& plan = plans[i];
+            std::int64_t units;
+            if (!line.data())
+                units = plan.widths->sum(texts[static_cast<std::size_t>(plan.col - firstCol)]);
+            else if (plan.field >= 0)
+                units = sums[static_cast<std::size_t>(plan.field)];
+            else
+                units = plan.widths->sum(store_.text(r, plan.col));
+            if (units < 0)
+                part.later.push_back({r, static_cast<int>(i)});
+            else
+                widen(plan, r, units, part.widest[i]);
+        }
+    };
+    // Rows [from, to) of loaded lines lying one after the other, without attributes,
+    // their images known: their fields are summed in one pass over the lines.
+    const auto sumRun = [&](int from, int to, const char* begin, const char* end, Part& part) {
+        std::vector<std::int64_t> units(static_cast<std::size_t>(fields), 0);
+        std::vector<CharWidths::LineField> unsummed;
+        plans.front().widths->sumLines({begin, static_cast<std::size_t>(end - begin)}, fields, units.data(),
+                                       unsummed);
+        for (const CharWidths::LineField& cell : unsummed)
+            if (const int i = planOfField[static_cast<std::size_t>(cell.field)]; i >= 0)
+                part.later.push_back({from + cell.line, i});
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            const Plan& plan = plans[i];
+            if (plan.field >= 0) {
+                widen(plan, from, units[static_cast<std::size_t>(plan.field)], part.widest[i]);
+                continue;
+            }
+            for (int r = from; r < to; ++r) {
+                const std::int64_t own = plan.widths->sum(store_.text(r, plan.col));
+                if (own < 0)
+                    part.later.push_back({r, static_cast<int>(i)});
+                else
+                    widen(plan, r, own, part.widest[i]);
+            }
+        }
+    };
     const auto sumRows = [&](int from, int to, Part& part) {
         std::vector<std::string_view> texts(static_cast<std::size_t>(span));
         std::vector<std::int64_t> sums(static_cast<std::size_t>(fields));
-        for (int r = from; r < to; ++r) {
-            if (store_.rowHasAttributes(r)) {
-                part.later.push_back({r, -1}); // may carry fonts and margins of its own
+        for (int r = from; r < to;) {
+            const int runStart = r;
+            const char* begin = nullptr;
+            const char* end = nullptr;
+            if (fields > 0 && r >= imagesKnownFrom) {
+                // The run ends before the next row where a column's images begin.
+                int limit = to;
+                for (const int start : imageStarts)
+                    if (start > runStart && start < limit)
+                        limit = start;
+                // A line without its line feed (the last of a file) ends the run.
+                for (; r < limit && !store_.rowHasAttributes(r) && (!begin || end[-1] == '\n'); ++r) {
+                    const std::string_view record = store_.loadedRecord(r);
+                    if (!record.data() || (begin && record.data() != end))
+                        break;
+                    if (!begin)
+                        begin = record.data();
+                    end = record.data() + record.size();
+                }
+            }
+            if (r > runStart) {
+                sumRun(runStart, r, begin, end, part);
                 continue;
             }
-            const std::string_view line = fields > 0 ? store_.loadedLine(r) : std::string_view();
-            if (line.data())
-                plans.front().widths->sumFields(line, fields, sums.data());
-            else
-                cellTexts(r, firstCol, span, texts.data());
-            for (std::size_t i = 0; i < plans.size(); ++i) {
-                const Plan& plan = plans[i];
-                std::int64_t units;
-                if (!line.data())
-                    units = plan.widths->sum(texts[static_cast<std::size_t>(plan.col - firstCol)]);
-                else if (plan.field >= 0)
-                    units = sums[static_cast<std::size_t>(plan.field)];
-                else
-                    units = plan.widths->sum(store_.text(r, plan.col));
-                if (units < 0) {
-                    part.later.push_back({r, static_cast<int>(i)});
-                    continue;
-                }
-                int width = CharWidths::pixels(units) + plan.margins;
-                if (r >= plan.imagesFrom || (r < plan.imageRows && store_.image(r, plan.col) >= 0))
-                    width += imageSize_.width;
-                part.widest[i] = std::max(part.widest[i], width);
-            }
+            sumRow(r, part, texts, sums);
+            ++r;
         }
     };
     // Measures the cells the sums left, which fills the tables with their characters.
