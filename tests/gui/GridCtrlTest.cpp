@@ -1,4 +1,5 @@
 #include "base/Gbk.h"
+#include "ui/Fonts.h"
 #include "ui/QtText.h"
 #include "ui/ZTitleTip.h"
 #include "ui/grid/CGridCtrl.h"
@@ -574,6 +575,38 @@ TEST_F(GridCtrlTest, CopyPutsTheSelectionOnTheClipboardAndPasteAndCutNeedAnEdita
     QTest::keyClick(grid, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("张三"));
     EXPECT_EQ(grid->model().GetCellText(3, 1), "");
+}
+
+// A text ends in an ellipsis exactly when it is wider than its cell: cut, it looks as
+// its elided form written in the cell; a text just as wide as the cell is drawn whole.
+TEST_F(GridCtrlTest, ATextIsElidedOnlyWhenItDoesNotFitItsCell)
+{
+    ui::grid::GridModel& m = grid->model();
+    const QFontMetrics fm(toQFont(m.GetItemFont(1, 3)));
+    const auto textPixels = [&] {
+        QCoreApplication::processEvents();
+        return shot().copy(grid->GetTextRect(1, 3));
+    };
+
+    const QString whole = QStringLiteral("北京市海淀区中关村南大街五号院");
+    m.SetCellText(1, 3, qStringToGbk(whole));
+    const QImage cut = textPixels();
+    const QString elided = fm.elidedText(whole, Qt::ElideRight, grid->GetTextRect(1, 3).width());
+    ASSERT_NE(elided, whole);
+    m.SetCellText(1, 3, qStringToGbk(elided));
+    EXPECT_EQ(textPixels(), cut);
+
+    // Just as wide as the cell's text area, then far narrower than it.
+    const QString fits = QStringLiteral("老同学ABC");
+    m.SetCellText(1, 3, qStringToGbk(fits));
+    const int margins = m.GetColumnWidth(3) - grid->GetTextRect(1, 3).width();
+    m.SetColumnWidth(3, fm.horizontalAdvance(fits) + margins);
+    const QImage exact = textPixels();
+    m.SetColumnWidth(3, 400);
+    EXPECT_EQ(textPixels().copy(exact.rect()), exact);
+    m.SetCellText(1, 3, qStringToGbk(fm.elidedText(fits, Qt::ElideRight, exact.width() - 1)));
+    m.SetColumnWidth(3, fm.horizontalAdvance(fits) + margins);
+    EXPECT_NE(textPixels(), exact);
 }
 
 TEST_F(GridCtrlTest, AClippedCellShowsItsWholeTextInATitleTipAndAFittingOneNone)

@@ -172,7 +172,10 @@ void CGridCtrl::drawCell(QPainter& painter, int row, int col, const QRect& rect,
         painter.setFont(cellFont(row, col));
         painter.setPen(fore);
         QString shown = displayText(text);
-        if ((format & grid::kFormatEndEllipsis) && (format & grid::kFormatSingleLine))
+        // Columns are fitted to their texts, so most texts fit: the measurer's sum, never
+        // narrower than the shaped text, spares shaping them once more to elide nothing.
+        if ((format & grid::kFormatEndEllipsis) && (format & grid::kFormatSingleLine) &&
+            measurer_.measure(text, model_.GetItemFont(row, col)).width > textRect.width())
             shown = painter.fontMetrics().elidedText(shown, Qt::ElideRight, std::max(0, textRect.width()));
         painter.drawText(textRect, cellTextFlags(format), shown);
     }
