@@ -24,6 +24,7 @@
 #include "exchange/ExcelExport.h"
 #include "exchange/Export.h"
 #include "exchange/Import.h"
+#include "tools/GroupStatistics.h"
 #include "ui/grid/GridModel.h"
 
 #include <fcntl.h>
@@ -139,6 +140,7 @@ int filtersCommand(const std::string& path, const std::string& keywordUtf8, int 
     app::Finder finder(book);
     const std::string keyword = toGbk(keywordUtf8);
     const std::string surname = gbk("张");
+    tools::Statistics statistics;
 
     struct Case {
         const char* name;
@@ -151,6 +153,8 @@ int filtersCommand(const std::string& path, const std::string& keywordUtf8, int 
         {"index", 0, [&] { finder.IndexFilter(0, surname); }},
         {"letter", 0, [&] { finder.FilterByLetter('Z'); }},
         {"initials", 0, [&] { finder.InitialsFilter("w"); }},
+        // Not a filter: the statistics dialog's counting, which walks the same column.
+        {"statistics", 0, [&] { statistics = tools::makeStatistics(book); }},
     };
     // Rounds visit every filter in turn, so a slow phase of the machine touches all.
     for (int i = 0; i < reps; ++i) {
@@ -173,6 +177,10 @@ int filtersCommand(const std::string& path, const std::string& keywordUtf8, int 
             }
         }
     }
+    // What the counting found for the group the group filter shows, to compare.
+    for (const tools::GroupCount& g : statistics.groups)
+        if (g.name == gbk("朋友"))
+            report("statistics_friends", static_cast<long long>(g.count));
     report("rows", static_cast<long long>(book.dataRowCount()));
     return 0;
 }

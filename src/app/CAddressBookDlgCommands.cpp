@@ -12,6 +12,7 @@
 #include "exchange/CExportDlg.h"
 #include "exchange/CImportDlg.h"
 #include "exchange/Import.h"
+#include "tools/CStatisticsDlg.h"
 #include "settings/CPropertySet.h"
 #include "ui/BCMenu.h"
 #include "ui/CSkinFrame.h"
@@ -172,6 +173,12 @@ void CAddressBookDlg::OnFrequentContacts()
     dialog.exec();
 }
 
+void CAddressBookDlg::OnStatistics()
+{
+    tools::CStatisticsDlg dialog(*book_, this);
+    dialog.exec();
+}
+
 void CAddressBookDlg::OnBackup()
 {
     const std::optional<std::string> path = prompt_.saveFileName(exchange::backupChoice());
@@ -286,7 +293,6 @@ void CAddressBookDlg::notAvailable(const char* featureUtf8)
     prompt_.message(gbk("“") + gbk(featureUtf8) + gbk("”功能尚未提供。"), gbk("提醒"), PromptIcon::Information);
 }
 
-void CAddressBookDlg::OnStatistics() { notAvailable("信息统计"); }
 void CAddressBookDlg::OnBusinessCard() { notAvailable("查看名片"); }
 void CAddressBookDlg::OnPhoto() { notAvailable("查看相片"); }
 void CAddressBookDlg::OnAreaLookup() { notAvailable("国内区号邮编查询"); }

@@ -6,7 +6,9 @@
 #include "ui/grid/GridModel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -24,6 +26,52 @@ int nextChannel(int value, int step, int landedOnFull)
     const int next = (value + step) % 256;
     return next == 255 ? landedOnFull : next;
 }
+
+// A group name ready to be compared with a million cells: names are mostly two or
+// three characters (4 or 6 bytes), and two loads that overlap hold any name of 4 to 16
+// bytes, so most comparisons are two integer compares instead of a call to memcmp.
+class PackedName {
+public:
+    explicit PackedName(std::string_view name) : name_(name)
+    {
+        if (packs(name.size())) {
+            first_ = head(name.data(), name.size());
+            last_ = tail(name.data(), name.size());
+        }
+    }
+    bool matches(std::string_view cell) const
+    {
+        if (cell.size() != name_.size())
+            return false;
+        if (!packs(cell.size()))
+            return cell == name_;
+        return head(cell.data(), cell.size()) == first_ && tail(cell.data(), cell.size()) == last_;
+    }
+
+private:
+    static bool packs(std::size_t size) { return size >= 4 && size <= 16; }
+    static std::uint64_t load(const char* at, std::size_t bytes)
+    {
+        if (bytes == 8) {
+            std::uint64_t v;
+            std::memcpy(&v, at, 8);
+            return v;
+        }
+        std::uint32_t v;
+        std::memcpy(&v, at, 4);
+        return v;
+    }
+    static std::uint64_t head(const char* at, std::size_t size) { return load(at, size >= 8 ? 8 : 4); }
+    static std::uint64_t tail(const char* at, std::size_t size)
+    {
+        const std::size_t bytes = size >= 8 ? 8 : 4;
+        return load(at + size - bytes, bytes);
+    }
+
+    std::string_view name_;
+    std::uint64_t first_ = 0;
+    std::uint64_t last_ = 0;
+};
 
 std::string countedLabel(std::string_view name, int count)
 {
@@ -46,10 +94,11 @@ std::vector<int> countGroupMembers(const ui::grid::GridModel& grid, const std::v
     const int rows = grid.GetRowCount();
     grid.prepareColumnScan(book::kColGroup);
     if (names.size() <= kLinearGroupSearch) {
+        std::vector<PackedName> packed(names.begin(), names.end());
         for (int r = 1; r < rows; ++r) {
             const std::string_view group = text::trimBlanks(grid.cellText(r, book::kColGroup));
-            for (std::size_t i = 0; i < names.size(); ++i) {
-                if (names[i] == group) {
+            for (std::size_t i = 0; i < packed.size(); ++i) {
+                if (packed[i].matches(group)) {
                     ++counts[i];
                     break;
                 }
