@@ -70,7 +70,8 @@ int CAddressBookApp::run()
     };
     endProgramWithWindow(window);
     window.showAsLastClosed();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    return window.endCode().value_or(code);
 }
 
 } // namespace lv::app

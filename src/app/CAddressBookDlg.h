@@ -130,6 +130,12 @@ public:
     // Returns the tray icon, or null before the window was first hidden to it.
     QSystemTrayIcon* trayIcon() const { return tray_; }
 
+    // Ends the program with code after a failure it cannot go on from, offering to
+    // save the book first; stays when that save fails, so no contact is lost.
+    void EndWithCode(int code);
+    // The code EndWithCode ended with, if it did.
+    std::optional<int> endCode() const { return endCode_; }
+
 signals:
     // The window closed for good: the exit dialogue said yes.
     void finished();
@@ -239,6 +245,7 @@ private:
 
     std::optional<QSize> clientSize_;
     bool exitConfirmed_ = false;
+    std::optional<int> endCode_;
 };
 
 } // namespace lv::app

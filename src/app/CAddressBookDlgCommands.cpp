@@ -214,7 +214,7 @@ void CAddressBookDlg::OnSettings()
                                    registryFile_,
                                    QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
                                    [this](int style) { return ui::loadSkinStyle(*this, programDir_, style); },
-                                   {}};
+                                   [this](int code) { EndWithCode(code); }};
     settings::CPropertySet sheet(std::move(context), this);
     if (sheet.exec() != QDialog::Accepted)
         return;
@@ -234,6 +234,15 @@ void CAddressBookDlg::ExitCommand()
 {
     if (!book_->ExitDialogue())
         return;
+    exitConfirmed_ = true;
+    close();
+}
+
+void CAddressBookDlg::EndWithCode(int code)
+{
+    if (!book_->OfferSaveBeforeEnd())
+        return;
+    endCode_ = code;
     exitConfirmed_ = true;
     close();
 }

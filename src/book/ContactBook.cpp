@@ -293,6 +293,16 @@ FileResult ContactBook::SaveCommand()
     return saved;
 }
 
+bool ContactBook::OfferSaveBeforeEnd()
+{
+    if (!modified_ || !prompt_.ask(gbk("你已经对通讯录进行更改!!\n需要保存更改吗？"), notice(), PromptIcon::Question))
+        return true;
+    if (!SaveBook(dataPath(kBookFileName)).ok())
+        return false;
+    SetSaved();
+    return true;
+}
+
 bool ContactBook::ExitDialogue()
 {
     const std::string confirm = gbk("你确定退出Lorvane吗？");

@@ -144,6 +144,9 @@ public:
     FileResult SaveCommand();
     // Runs the exit dialogue; returns true when the window should close.
     [[nodiscard]] bool ExitDialogue();
+    // Before the program must end without the exit dialogue: offers to save a modified
+    // book; returns false when the user asked to save and the save failed.
+    [[nodiscard]] bool OfferSaveBeforeEnd();
 
     // --- group box --------------------------------------------------------------------
     const std::vector<GroupItem>& groupBox() const { return groupBox_; }

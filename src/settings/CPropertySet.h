@@ -41,7 +41,8 @@ struct SheetContext {
     std::string executable; // full path, for the shortcuts
     // Puts the skin of a window style on the main window now; false when it did not load.
     std::function<bool(int windowStyle)> loadSkin;
-    // Ends the program at once with a code: the password store failed.
+    // Ends the program with a code when the password store failed; the window offers
+    // to save a modified book first.
     std::function<void(int code)> endProgram;
 };
 

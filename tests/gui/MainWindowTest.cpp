@@ -755,6 +755,49 @@ TEST_F(MainWindowTest, EveryWayOutEndsTheProgramOnceTheQuestionsAreAnswered)
     QApplication::setQuitOnLastWindowClosed(true);
 }
 
+TEST_F(MainWindowTest, EndingAfterAFailureOffersToSaveAndStaysWhenTheSaveFails)
+{
+    struct Case {
+        const char* why;
+        bool modified;
+        bool bookUnwritable;
+        std::deque<bool> answers;
+        bool ends;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"unchanged book: ends at once", false, false, {}, true, false},
+        {"saved first", true, false, {true}, true, true},
+        {"changes given up", true, false, {false}, true, false},
+        {"the save fails: stays", true, true, {true}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(dir.file("book.ctk"));
+        writeSampleBook();
+        open();
+        window->book().SetModified();
+        if (!c.modified)
+            window->book().clearModified();
+        if (c.bookUnwritable) {
+            std::filesystem::remove(dir.file("book.ctk"));
+            std::filesystem::create_directory(dir.file("book.ctk"));
+        }
+        prompt.shown.clear();
+        prompt.answers = c.answers;
+        window->EndWithCode(-1);
+        EXPECT_TRUE(prompt.answers.empty());
+        EXPECT_EQ(window->endCode(), c.ends ? std::optional<int>(-1) : std::nullopt);
+        EXPECT_EQ(window->isVisible(), !c.ends);
+        EXPECT_EQ(window->book().isModified(), c.modified && !c.saved);
+        if (c.bookUnwritable) {
+            ASSERT_FALSE(prompt.shown.empty());
+            EXPECT_NE(prompt.shown.back().text.find(dir.file("book.ctk")), std::string::npos) << "the failure is said";
+        }
+        window.reset();
+    }
+}
+
 TEST_F(MainWindowTest, FailedSaveKeepsTheBookModifiedAndTheWindowOpen)
 {
     std::filesystem::create_directory(dir.file("book.ctk"));
