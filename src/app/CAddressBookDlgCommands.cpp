@@ -5,6 +5,7 @@
 
 #include "app/CDialDlg.h"
 #include "app/CHelpWindow.h"
+#include "app/CPhotoDlg.h"
 #include "app/CUsualDlg.h"
 #include "base/Gbk.h"
 #include "base/Prompt.h"
@@ -203,6 +204,18 @@ void CAddressBookDlg::OnImport()
     (void)exchange::runImport(*book_, *dialog.type(), dialog.defaultFile(), dialog.mode(), progress.callback());
 }
 
+// --- photo ----------------------------------------------------------------------------
+
+void CAddressBookDlg::OnPhoto()
+{
+    const int row = book_->currentRecord();
+    CPhotoDlg dialog(*book_, row, prompt_, this);
+    dialog.exec();
+    // The label tells of the clicked row; after a change that is the row just shown.
+    if (row > 0)
+        OnGridClick(row, book::kColPhoto);
+}
+
 // --- settings ------------------------------------------------------------------------------
 
 void CAddressBookDlg::OnSettings()
@@ -303,7 +316,6 @@ void CAddressBookDlg::notAvailable(const char* featureUtf8)
 }
 
 void CAddressBookDlg::OnBusinessCard() { notAvailable("查看名片"); }
-void CAddressBookDlg::OnPhoto() { notAvailable("查看相片"); }
 void CAddressBookDlg::OnAreaLookup() { notAvailable("国内区号邮编查询"); }
 void CAddressBookDlg::OnIntlLookup() { notAvailable("国际电话代号查询"); }
 void CAddressBookDlg::OnWorldTime() { notAvailable("国际时差查询"); }

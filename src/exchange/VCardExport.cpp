@@ -3,6 +3,7 @@
 #include "base/FileIo.h"
 #include "base/Gbk.h"
 #include "base/Text.h"
+#include "book/PhotoName.h"
 #include "exchange/ExportSupport.h"
 #include "exchange/TextCodec.h"
 
@@ -40,7 +41,7 @@ std::string_view photoType(std::string_view name)
 class CardWriter {
 public:
     CardWriter(const book::ContactBook& book, const ExportSelection& selection)
-        : book_(book), photoDir_(joinPath(book.programDirectory(), "photoes"))
+        : book_(book), photoDir_(book::photoFolder(book.programDirectory()))
     {
         for (const int col : selection.columns)
             if (col >= kFirstExportColumn && col <= kLastExportColumn)
@@ -103,9 +104,9 @@ private:
     // file is there, a bare name in the photo folder.
     void photo()
     {
-        const std::string name = toUtf8(fields_[book::kColPhoto]);
-        if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+        if (!book::isBarePhotoName(fields_[book::kColPhoto]))
             return;
+        const std::string name = toUtf8(fields_[book::kColPhoto]);
         FileBuffer bytes;
         if (!readWholeFile(joinPath(photoDir_, name), bytes, kMaxPhotoBytes).ok() || bytes.size == 0)
             return;

@@ -4,6 +4,7 @@
 #include "base/Gbk.h"
 #include "base/Text.h"
 #include "book/ContactBook.h"
+#include "book/PhotoName.h"
 #include "exchange/ImportRows.h"
 #include "exchange/ImportSupport.h"
 
@@ -304,7 +305,7 @@ ImportResult importVCardTexts(book::ContactBook& book, const std::vector<std::st
     result.opened = true;
     if (mode == ImportMode::Replace)
         book.grid().DeleteDataRows();
-    VCardMapper mapper(book.dataPath("photoes"));
+    VCardMapper mapper(book::photoFolder(book.programDirectory()));
     // A card's row is shorter than the card: no property names, pictures left out,
     // UTF-8's three bytes a character two in GBK.
     ImportRows rows(book, progress, total, static_cast<std::size_t>(total) + 65536);

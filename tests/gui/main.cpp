@@ -1,6 +1,8 @@
 // One QApplication on the offscreen platform for every GUI test, with the Chinese
-// fonts the program substitutes for its Windows face names.
+// fonts the program substitutes for its Windows face names, readied for the browser
+// engine of the photo and calendar windows.
 
+#include "app/CPhotoView.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    lv::app::CPhotoView::prepareProcess();
     QApplication app(argc, argv);
     lv::ui::installFontSubstitutes();
     ::testing::InitGoogleTest(&argc, argv);
