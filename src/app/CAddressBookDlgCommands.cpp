@@ -204,7 +204,7 @@ void CAddressBookDlg::OnImport()
     (void)exchange::runImport(*book_, *dialog.type(), dialog.defaultFile(), dialog.mode(), progress.callback());
 }
 
-// --- photo ----------------------------------------------------------------------------
+// --- photo and calendar ----------------------------------------------------------------
 
 void CAddressBookDlg::OnPhoto()
 {
@@ -214,6 +214,12 @@ void CAddressBookDlg::OnPhoto()
     // The label tells of the clicked row; after a change that is the row just shown.
     if (row > 0)
         OnGridClick(row, book::kColPhoto);
+}
+
+void CAddressBookDlg::OnCalendar()
+{
+    CCalendarDlg dialog(*book_, this);
+    dialog.exec();
 }
 
 // --- settings ------------------------------------------------------------------------------
@@ -319,6 +325,5 @@ void CAddressBookDlg::OnBusinessCard() { notAvailable("查看名片"); }
 void CAddressBookDlg::OnAreaLookup() { notAvailable("国内区号邮编查询"); }
 void CAddressBookDlg::OnIntlLookup() { notAvailable("国际电话代号查询"); }
 void CAddressBookDlg::OnWorldTime() { notAvailable("国际时差查询"); }
-void CAddressBookDlg::OnCalendar() { notAvailable("万年历"); }
 
 } // namespace lv::app
