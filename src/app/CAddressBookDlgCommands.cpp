@@ -13,8 +13,9 @@
 #include "exchange/CExportDlg.h"
 #include "exchange/CImportDlg.h"
 #include "exchange/Import.h"
-#include "tools/CStatisticsDlg.h"
 #include "settings/CPropertySet.h"
+#include "tools/CSheetInfo.h"
+#include "tools/CStatisticsDlg.h"
 #include "ui/BCMenu.h"
 #include "ui/CSkinFrame.h"
 #include "ui/WaitCursor.h"
@@ -322,8 +323,17 @@ void CAddressBookDlg::notAvailable(const char* featureUtf8)
 }
 
 void CAddressBookDlg::OnBusinessCard() { notAvailable("查看名片"); }
-void CAddressBookDlg::OnAreaLookup() { notAvailable("国内区号邮编查询"); }
-void CAddressBookDlg::OnIntlLookup() { notAvailable("国际电话代号查询"); }
-void CAddressBookDlg::OnWorldTime() { notAvailable("国际时差查询"); }
+void CAddressBookDlg::OnAreaLookup()
+{
+    tools::CSheetInfo::run(programDir_, prompt_, tools::CSheetInfo::kPagePostNO, this);
+}
+void CAddressBookDlg::OnIntlLookup()
+{
+    tools::CSheetInfo::run(programDir_, prompt_, tools::CSheetInfo::kPageWorld, this);
+}
+void CAddressBookDlg::OnWorldTime()
+{
+    tools::CSheetInfo::run(programDir_, prompt_, tools::CSheetInfo::kPageWorldTime, this);
+}
 
 } // namespace lv::app

@@ -858,13 +858,18 @@ TEST_F(MainWindowTest, SaveCommandAndRecordCommands)
     EXPECT_EQ(pane(0), QStringLiteral("  通讯录已保存，请浏览"));
     EXPECT_EQ(toUtf8(dir.read("book.ctk")).find("赵六"), std::string::npos);
 
-    // Features still to come say so.
+    // The lookup command of the menu opens the lookup sheet, which says nothing yet.
     prompt.shown.clear();
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* sheet = QApplication::activeModalWidget()) {
+            opened = sheet->windowTitle();
+            sheet->close();
+        }
+    });
     child<QAction>("menu32789")->trigger();
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].text, "“国内区号邮编查询”功能尚未提供。");
-    EXPECT_EQ(prompt.shown[0].title, "提醒");
-    EXPECT_EQ(prompt.shown[0].icon, PromptIcon::Information);
+    EXPECT_EQ(opened, QStringLiteral("通讯附录"));
+    EXPECT_TRUE(prompt.shown.empty());
 }
 
 TEST_F(MainWindowTest, AWiderWindowCanBeMadeNarrowAgain)

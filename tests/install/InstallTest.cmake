@@ -1,6 +1,7 @@
 # Installs the program folder three times into one prefix: a fresh folder gets an empty
-# book, a book the user has is kept byte for byte, and a link to a missing book stays a
-# link to nothing rather than a new file appearing behind it.
+# book and the lookup tables the build made, a book the user has is kept byte for byte,
+# and a link to a missing book stays a link to nothing rather than a new file appearing
+# behind it.
 
 function(install_folder)
   execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -29,6 +30,16 @@ file(SIZE ${book} size)
 if(NOT size EQUAL 0)
   message(FATAL_ERROR "the laid book is not empty: ${size} bytes")
 endif()
+foreach(table PostNo.ctk PhoneNo.ctk WorldTime.ctk)
+  if(NOT EXISTS ${PREFIX}/${table})
+    message(FATAL_ERROR "no ${table} beside the program")
+  endif()
+  file(READ ${BUILD_DIR}/program/${table} made HEX)
+  file(READ ${PREFIX}/${table} laid HEX)
+  if(NOT laid STREQUAL made)
+    message(FATAL_ERROR "${table} beside the program differs from the one the build made")
+  endif()
+endforeach()
 
 set(contact "张三,13900001111,,,,,,,,,,朋友,\r\n")
 file(WRITE ${book} "${contact}")
