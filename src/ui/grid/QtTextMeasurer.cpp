@@ -3,6 +3,7 @@
 #include "ui/Fonts.h"
 #include "ui/QtText.h"
 
+#include <array>
 #include <cmath>
 
 namespace lv::ui::grid {
@@ -69,8 +70,13 @@ struct QtTextMeasurer::Font : CharWidths::Source {
         const QLatin1Char one(static_cast<char>(b));
         if (prev == 0)
             return static_cast<std::int32_t>(glyphUnits(one));
+        // The byte before alone is shaped once, not once for every byte after it: the
+        // random letters of e-mail addresses bring thousands of pairs.
         const QString before(QLatin1Char(static_cast<char>(prev)));
-        return static_cast<std::int32_t>(units(before + one) - units(before));
+        std::int64_t& alone = asciiAlone[prev];
+        if (alone < 0)
+            alone = units(before);
+        return static_cast<std::int32_t>(units(before + one) - alone);
     }
 
     std::int32_t codeAdvance(unsigned char lead, unsigned char trail) override
@@ -84,8 +90,17 @@ struct QtTextMeasurer::Font : CharWidths::Source {
 
     QFontMetricsF metrics;
     int height; // of every text: asking the metrics looks up the font each time
+    std::array<std::int64_t, 128> asciiAlone = filledArray(-1); // an ASCII byte's shaped width
     CharWidths widths;
     bool summable = true;
+
+private:
+    static std::array<std::int64_t, 128> filledArray(std::int64_t value)
+    {
+        std::array<std::int64_t, 128> a;
+        a.fill(value);
+        return a;
+    }
 };
 
 QtTextMeasurer::QtTextMeasurer() = default;
