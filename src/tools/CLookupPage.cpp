@@ -7,10 +7,13 @@
 #include "ui/WaitCursor.h"
 #include "ui/grid/CGridCtrl.h"
 
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <numeric>
 
@@ -54,15 +57,45 @@ void CLookupPage::ensureInitialised()
     OnInitPage();
 }
 
-QHBoxLayout* CLookupPage::searchRow()
+void CLookupPage::layOut(std::initializer_list<QRadioButton*> choices, const QString& indexLabel, QWidget* index,
+                         QWidget* note)
 {
-    auto* row = new QHBoxLayout;
-    auto* label = new QLabel(QStringLiteral("全局搜索："), this);
-    label->setBuddy(searchEdit_);
-    row->addWidget(label);
-    row->addWidget(searchEdit_, 1);
-    row->addWidget(searchButton_);
-    return row;
+    auto* searchFrame = new QGroupBox(this);
+    searchFrame->setObjectName(QStringLiteral("searchFrame"));
+    auto* frameLayout = new QVBoxLayout(searchFrame);
+    auto* searchRow = new QHBoxLayout;
+    auto* searchLabel = new QLabel(QStringLiteral("全局搜索："), this);
+    searchLabel->setBuddy(searchEdit_);
+    searchRow->addWidget(searchLabel);
+    searchRow->addWidget(searchEdit_, 1);
+    searchRow->addWidget(searchButton_);
+    frameLayout->addLayout(searchRow);
+    if (choices.size() > 0) {
+        auto* choiceRow = new QHBoxLayout;
+        for (QRadioButton* choice : choices)
+            choiceRow->addWidget(choice);
+        choiceRow->addStretch(1);
+        frameLayout->addLayout(choiceRow);
+    }
+
+    auto* indexRow = new QHBoxLayout;
+    auto* label = new QLabel(indexLabel, this);
+    label->setBuddy(index);
+    indexRow->addWidget(label);
+    indexRow->addWidget(index, 1);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(grid_, 1);
+    if (note)
+        left->addWidget(note);
+    auto* side = new QVBoxLayout;
+    side->addWidget(searchFrame);
+    side->addSpacing(12);
+    side->addLayout(indexRow);
+    side->addStretch(1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addLayout(side, 1);
 }
 
 void CLookupPage::runSearch(int col, const std::function<void()>& beforeSearch)

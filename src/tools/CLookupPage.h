@@ -8,12 +8,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 
-class QHBoxLayout;
 class QLineEdit;
+class QRadioButton;
 
 namespace lv {
 class Prompt;
@@ -53,8 +54,11 @@ protected:
     // Runs the global search of the search button and of Enter in the box.
     virtual void OnSearch() = 0;
 
-    // Returns the row "全局搜索：", the box and its picture button.
-    QHBoxLayout* searchRow();
+    // Lays the page out: on the left the grid, with note below it when given; on the
+    // right the frame of the search row "全局搜索：" with the search choices below it,
+    // and under the frame the index control, labelled indexLabel.
+    void layOut(std::initializer_list<QRadioButton*> choices, const QString& indexLabel, QWidget* index,
+                QWidget* note = nullptr);
     // Runs a global search on col with the box's text trimmed of blanks: an empty text
     // is refused; otherwise, under the wait cursor, beforeSearch runs (a lazy load)
     // and then the search; no record found is reported.

@@ -6,11 +6,7 @@
 #include "ui/grid/CGridCtrl.h"
 
 #include <QComboBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace lv::tools {
 
@@ -31,30 +27,7 @@ CPagePostNO::CPagePostNO(const std::string& programDirectory, Prompt& prompt, QW
     regionList_->setObjectName(QStringLiteral("regionList"));
     regionList_->setMaxVisibleItems(17);
 
-    auto* searchFrame = new QGroupBox(this);
-    searchFrame->setObjectName(QStringLiteral("searchFrame"));
-    auto* choices = new QHBoxLayout;
-    for (QRadioButton* choice : {byName_, byAreaCode_, byPostcode_})
-        choices->addWidget(choice);
-    choices->addStretch(1);
-    auto* frameLayout = new QVBoxLayout(searchFrame);
-    frameLayout->addLayout(searchRow());
-    frameLayout->addLayout(choices);
-
-    auto* regionRow = new QHBoxLayout;
-    auto* regionLabel = new QLabel(QStringLiteral("按地区索引："), this);
-    regionLabel->setBuddy(regionList_);
-    regionRow->addWidget(regionLabel);
-    regionRow->addWidget(regionList_, 1);
-
-    auto* side = new QVBoxLayout;
-    side->addWidget(searchFrame);
-    side->addSpacing(12);
-    side->addLayout(regionRow);
-    side->addStretch(1);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(grid_);
-    layout->addLayout(side, 1);
+    layOut({byName_, byAreaCode_, byPostcode_}, QStringLiteral("按地区索引："), regionList_);
 
     connect(regionList_, &QComboBox::activated, this, &CPagePostNO::OnRegionChosen);
 }

@@ -4,12 +4,8 @@
 #include "ui/QtText.h"
 #include "ui/grid/CGridCtrl.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace lv::tools {
 
@@ -26,30 +22,7 @@ CPageWorld::CPageWorld(const std::string& programDirectory, Prompt& prompt, QWid
     indexEdit_ = new QLineEdit(this);
     indexEdit_->setObjectName(QStringLiteral("indexEdit"));
 
-    auto* searchFrame = new QGroupBox(this);
-    searchFrame->setObjectName(QStringLiteral("searchFrame"));
-    auto* choices = new QHBoxLayout;
-    choices->addWidget(byCountry_);
-    choices->addWidget(byDialCode_);
-    choices->addStretch(1);
-    auto* frameLayout = new QVBoxLayout(searchFrame);
-    frameLayout->addLayout(searchRow());
-    frameLayout->addLayout(choices);
-
-    auto* indexRow = new QHBoxLayout;
-    auto* indexLabel = new QLabel(QStringLiteral("按国家或地区索引："), this);
-    indexLabel->setBuddy(indexEdit_);
-    indexRow->addWidget(indexLabel);
-    indexRow->addWidget(indexEdit_, 1);
-
-    auto* side = new QVBoxLayout;
-    side->addWidget(searchFrame);
-    side->addSpacing(12);
-    side->addLayout(indexRow);
-    side->addStretch(1);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(grid_);
-    layout->addLayout(side, 1);
+    layOut({byCountry_, byDialCode_}, QStringLiteral("按国家或地区索引："), indexEdit_);
 
     connect(indexEdit_, &QLineEdit::textChanged, this, &CPageWorld::OnIndexChanged);
 }

@@ -5,11 +5,8 @@
 #include "ui/grid/CGridCtrl.h"
 
 #include <QComboBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace lv::tools {
 
@@ -27,31 +24,9 @@ CPageWorldTime::CPageWorldTime(const std::string& programDirectory, Prompt& prom
     placeList_->setCompleter(nullptr);
     placeList_->setInsertPolicy(QComboBox::NoInsert);
 
-    auto* searchFrame = new QGroupBox(this);
-    searchFrame->setObjectName(QStringLiteral("searchFrame"));
-    auto* frameLayout = new QVBoxLayout(searchFrame);
-    frameLayout->addLayout(searchRow());
-
-    auto* placeRow = new QHBoxLayout;
-    auto* placeLabel = new QLabel(QStringLiteral("按地名索引："), this);
-    placeLabel->setBuddy(placeList_);
-    placeRow->addWidget(placeLabel);
-    placeRow->addWidget(placeList_, 1);
-
     auto* note = new QLabel(QStringLiteral("注：时差指北京时间与各地时间的时间差"), this);
     note->setObjectName(QStringLiteral("note"));
-    auto* left = new QVBoxLayout;
-    left->addWidget(grid_, 1);
-    left->addWidget(note);
-
-    auto* side = new QVBoxLayout;
-    side->addWidget(searchFrame);
-    side->addSpacing(12);
-    side->addLayout(placeRow);
-    side->addStretch(1);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left);
-    layout->addLayout(side, 1);
+    layOut({}, QStringLiteral("按地名索引："), placeList_, note);
 
     connect(placeList_->lineEdit(), &QLineEdit::textEdited, this, &CPageWorldTime::OnPlaceTyped);
     connect(placeList_, &QComboBox::activated, this, &CPageWorldTime::OnPlaceChosen);

@@ -112,69 +112,68 @@ bool readSource(std::string_view csv, std::string_view header, std::size_t nameF
     return true;
 }
 
+// A source file: its name, its header line and the field that names a record.
+struct Source {
+    std::string_view name;
+    std::string_view header;
+    std::size_t nameField = 0;
+};
+
+// Makes a lookup file from a source: the titles, then the lines addRecord(builder, row)
+// adds for each record; it returns false, the reason kept in builder, to stop.
+template <typename AddRecord>
+LookupFileText makeFile(std::string_view csv, const Source& source, std::span<const std::string_view> titles,
+                        AddRecord addRecord)
+{
+    FileBuilder builder(source.name);
+    std::vector<SourceRow> rows;
+    if (readSource(csv, source.header, source.nameField, builder, rows) && builder.add(1, titles)) {
+        for (const SourceRow& row : rows)
+            if (!addRecord(builder, row))
+                break;
+    }
+    return builder.take();
+}
+
 } // namespace
 
 LookupFileText makePostNo(std::string_view csvUtf8)
 {
-    FileBuilder builder("cn_areas.csv");
-    std::vector<SourceRow> rows;
-    if (readSource(csvUtf8, "province,place,area_code,postcode", 1, builder, rows)
-        && builder.add(1, kPostNoTitles)) {
-        int number = 0;
-        for (const SourceRow& row : rows) {
-            const std::string_view province = row.fields[0];
-            const std::string_view place = row.fields[1];
-            if (std::find(kRegionNames.begin(), kRegionNames.end(), province) == kRegionNames.end()) {
-                builder.fail(row.line, "the province is not one of the region names");
-                break;
-            }
-            // The region index shows the places whose names begin with its entry.
-            if (!place.starts_with(province)) {
-                builder.fail(row.line, "the place does not begin with its province");
-                break;
-            }
-            const std::string key = std::to_string(++number);
-            const std::string_view fields[] = {key, place, row.fields[2], row.fields[3]};
-            if (!builder.add(row.line, fields))
-                break;
-        }
-    }
-    return builder.take();
+    int number = 0;
+    return makeFile(csvUtf8, {"cn_areas.csv", "province,place,area_code,postcode", 1}, kPostNoTitles,
+                    [&number](FileBuilder& builder, const SourceRow& row) {
+                        const std::string_view province = row.fields[0];
+                        const std::string_view place = row.fields[1];
+                        if (std::find(kRegionNames.begin(), kRegionNames.end(), province) == kRegionNames.end())
+                            return builder.fail(row.line, "the province is not one of the region names");
+                        // The region index shows the places whose names begin with its entry.
+                        if (!place.starts_with(province))
+                            return builder.fail(row.line, "the place does not begin with its province");
+                        const std::string key = std::to_string(++number);
+                        const std::string_view fields[] = {key, place, row.fields[2], row.fields[3]};
+                        return builder.add(row.line, fields);
+                    });
 }
 
 LookupFileText makePhoneNo(std::string_view csvUtf8)
 {
-    FileBuilder builder("intl_codes.csv");
-    std::vector<SourceRow> rows;
-    if (readSource(csvUtf8, "name_zh,name_en,iso2,calling_code", 0, builder, rows)
-        && builder.add(1, kPhoneNoTitles)) {
-        for (const SourceRow& row : rows) {
-            const std::string_view fields[] = {row.fields[2], row.fields[0], row.fields[3]};
-            if (!builder.add(row.line, fields))
-                break;
-        }
-    }
-    return builder.take();
+    return makeFile(csvUtf8, {"intl_codes.csv", "name_zh,name_en,iso2,calling_code", 0}, kPhoneNoTitles,
+                    [](FileBuilder& builder, const SourceRow& row) {
+                        const std::string_view fields[] = {row.fields[2], row.fields[0], row.fields[3]};
+                        return builder.add(row.line, fields);
+                    });
 }
 
 LookupFileText makeWorldTime(std::string_view csvUtf8)
 {
-    FileBuilder builder("world_time.csv");
-    std::vector<SourceRow> rows;
-    if (readSource(csvUtf8, "place_zh,place_en,utc_offset,diff_from_beijing", 0, builder, rows)
-        && builder.add(1, kWorldTimeTitles)) {
-        for (const SourceRow& row : rows) {
-            const std::string difference = timeDifferenceText(row.fields[3]);
-            if (difference.empty()) {
-                builder.fail(row.line, "the difference is not a number of hours");
-                break;
-            }
-            const std::string_view fields[] = {row.fields[1], row.fields[0], difference};
-            if (!builder.add(row.line, fields))
-                break;
-        }
-    }
-    return builder.take();
+    return makeFile(csvUtf8, {"world_time.csv", "place_zh,place_en,utc_offset,diff_from_beijing", 0},
+                    kWorldTimeTitles, [](FileBuilder& builder, const SourceRow& row) {
+                        const std::string difference = timeDifferenceText(row.fields[3]);
+                        if (difference.empty())
+                            return builder.fail(row.line, "the difference is not a number of hours");
+                        const std::string_view fields[] = {row.fields[1], row.fields[0], difference};
+                        return builder.add(row.line, fields);
+                    });
 }
 
 std::string timeDifferenceText(std::string_view hours)

@@ -17,33 +17,35 @@
 namespace lv::tools {
 namespace {
 
-TEST(LookupSourcesTest, PostNoNumbersThePlacesAfterTheTitles)
+TEST(LookupSourcesTest, EachFileGetsItsTitlesThenItsKeyedRecords)
 {
-    const LookupFileText made = makePostNo("province,place,area_code,postcode\n"
-                                           "北京,北京市,010,100000\n"
-                                           "香港,香港中西区,852,\n");
-    ASSERT_TRUE(made.ok()) << made.error;
-    EXPECT_EQ(made.bytes, gbk("编号,省份或地区,区号,邮编\r\n1,北京市,010,100000\r\n2,香港中西区,852,\r\n"));
-}
-
-TEST(LookupSourcesTest, PhoneNoKeysTheChineseNamesByTheirCodes)
-{
-    const LookupFileText made = makePhoneNo("name_zh,name_en,iso2,calling_code\r\n"
-                                            "中国,China,CN,86\r\n"
-                                            "安提瓜和巴布达,Antigua & Barbuda,AG,1-268\r\n");
-    ASSERT_TRUE(made.ok()) << made.error;
-    EXPECT_EQ(made.bytes, gbk("代码,国家或地区,电话代号\r\nCN,中国,86\r\nAG,安提瓜和巴布达,1-268\r\n"));
-}
-
-TEST(LookupSourcesTest, WorldTimeWritesTheDifferenceInWords)
-{
-    const LookupFileText made = makeWorldTime("place_zh,place_en,utc_offset,diff_from_beijing\n"
-                                              "加德满都,Kathmandu,+05:45,-2.25\n"
-                                              "北京,Beijing,+08:00,0\n"
-                                              "St. John's,St. John's,-03:30,-11.5\n");
-    ASSERT_TRUE(made.ok()) << made.error;
-    EXPECT_EQ(made.bytes, gbk("英文名,地名,时差\r\nKathmandu,加德满都,-2小时15分\r\nBeijing,北京,0\r\n"
-                              "St. John's,St. John's,-11小时30分\r\n"));
+    struct Case {
+        LookupFileText (*make)(std::string_view);
+        std::string csv;
+        std::string lines; // UTF-8, made GBK for the comparison
+        const char* why;
+    };
+    const Case cases[] = {
+        {&makePostNo,
+         "province,place,area_code,postcode\n北京,北京市,010,100000\n香港,香港中西区,852,\n",
+         "编号,省份或地区,区号,邮编\r\n1,北京市,010,100000\r\n2,香港中西区,852,\r\n",
+         "places numbered in order; an empty postcode stays empty"},
+        {&makePhoneNo,
+         "name_zh,name_en,iso2,calling_code\r\n中国,China,CN,86\r\n安提瓜和巴布达,Antigua & Barbuda,AG,1-268\r\n",
+         "代码,国家或地区,电话代号\r\nCN,中国,86\r\nAG,安提瓜和巴布达,1-268\r\n",
+         "keyed by the ISO code; the English name left out; CR LF sources read too"},
+        {&makeWorldTime,
+         "place_zh,place_en,utc_offset,diff_from_beijing\n加德满都,Kathmandu,+05:45,-2.25\n北京,Beijing,+08:00,0\n"
+         "St. John's,St. John's,-03:30,-11.5\n",
+         "英文名,地名,时差\r\nKathmandu,加德满都,-2小时15分\r\nBeijing,北京,0\r\nSt. John's,St. John's,-11小时30分\r\n",
+         "keyed by the English name; the difference in words"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const LookupFileText made = c.make(c.csv);
+        ASSERT_TRUE(made.ok()) << made.error;
+        EXPECT_EQ(made.bytes, gbk(c.lines));
+    }
 }
 
 TEST(LookupSourcesTest, DifferencesInHoursBecomeHoursAndMinutes)
