@@ -13,11 +13,11 @@ namespace lv::tools {
 
 void LookupTable::ShowTitles(std::span<const std::string_view> titlesUtf8, std::span<const int> widths)
 {
-    grid_.SetRowCount(1);
-    grid_.SetColumnCount(static_cast<int>(titlesUtf8.size()));
+    // Titles made as a loaded file's are: centred columns over one fixed row.
+    grid_.DeleteAllItems();
+    for (std::string_view title : titlesUtf8)
+        grid_.InsertColumn(gbk(title));
     grid_.SetFixedRowCount(1);
-    for (std::size_t c = 0; c < titlesUtf8.size(); ++c)
-        grid_.SetCellText(0, static_cast<int>(c), gbk(titlesUtf8[c]));
     for (std::size_t c = 0; c < widths.size(); ++c)
         grid_.SetColumnWidth(static_cast<int>(c), widths[c]);
 }

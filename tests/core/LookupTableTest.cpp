@@ -82,6 +82,8 @@ TEST_F(LookupTableTest, AFileThatCannotBeReadLeavesTheTitlesShown)
     EXPECT_EQ(grid.GetRowCount(), 1);
     EXPECT_EQ(grid.GetColumnCount(), 3);
     EXPECT_EQ(toUtf8(grid.GetCellText(0, 0)), "省份或地区");
+    EXPECT_EQ(grid.GetFixedRowCount(), 1);
+    EXPECT_EQ(grid.GetItemFormat(0, 0) & ui::grid::kFormatCentre, ui::grid::kFormatCentre);
     EXPECT_EQ(grid.GetColumnWidth(0), 110);
     EXPECT_EQ(grid.GetColumnWidth(2), 73);
     EXPECT_FALSE(table.GlobalSearch(1, gbk("北京")));
