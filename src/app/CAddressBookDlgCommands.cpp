@@ -14,6 +14,7 @@
 #include "exchange/CImportDlg.h"
 #include "exchange/Import.h"
 #include "settings/CPropertySet.h"
+#include "tools/CCardDlg.h"
 #include "tools/CSheetInfo.h"
 #include "tools/CStatisticsDlg.h"
 #include "ui/BCMenu.h"
@@ -181,6 +182,12 @@ void CAddressBookDlg::OnStatistics()
     dialog.exec();
 }
 
+void CAddressBookDlg::OnBusinessCard()
+{
+    tools::CCardDlg card(*book_, prompt_, this);
+    card.exec();
+}
+
 void CAddressBookDlg::OnBackup()
 {
     const std::optional<std::string> path = prompt_.saveFileName(exchange::backupChoice());
@@ -322,7 +329,6 @@ void CAddressBookDlg::notAvailable(const char* featureUtf8)
     prompt_.message(gbk("“") + gbk(featureUtf8) + gbk("”功能尚未提供。"), gbk("提醒"), PromptIcon::Information);
 }
 
-void CAddressBookDlg::OnBusinessCard() { notAvailable("查看名片"); }
 void CAddressBookDlg::OnAreaLookup()
 {
     tools::CSheetInfo::run(programDir_, prompt_, tools::CSheetInfo::kPagePostNO, this);

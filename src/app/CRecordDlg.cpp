@@ -9,6 +9,7 @@
 #include "book/Settings.h"
 #include "ui/QtText.h"
 #include "settings/RegistryStore.h"
+#include "tools/CCardDlg.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QHBoxLayout>
@@ -278,9 +279,11 @@ void CRecordDlg::onValueDoubleClicked(int row, int col)
         if (!value.empty())
             actions_.OpenAddress(homePageUrl(value));
         break;
-    default:
-        notify(book_, "“名片”功能尚未提供。");
+    default: {
+        tools::CCardDlg card(book_, book_.prompt(), this);
+        card.exec();
         break;
+    }
     }
 }
 

@@ -1,6 +1,6 @@
 #include "settings/CPageSetCard.h"
 
-#include "settings/CardPictures.h"
+#include "tools/CardPictures.h"
 #include "ui/QtText.h"
 
 #include <QComboBox>
@@ -26,7 +26,7 @@ CPageSetCard::CPageSetCard(std::string programDirectory, QWidget* parent)
     auto* thumbnailFrame = new QGroupBox(QStringLiteral("当前名片背景样式："), this);
     thumbnail_ = new QLabel(thumbnailFrame);
     thumbnail_->setObjectName(QStringLiteral("thumbnail"));
-    thumbnail_->setFixedSize(kCardThumbnailSize);
+    thumbnail_->setFixedSize(tools::kCardThumbnailSize);
     auto* thumbnailLayout = new QHBoxLayout(thumbnailFrame);
     thumbnailLayout->addStretch(1);
     thumbnailLayout->addWidget(thumbnail_);
@@ -68,7 +68,10 @@ void CPageSetCard::OnInitPage()
     showThumbnail();
 }
 
-void CPageSetCard::showThumbnail() { thumbnail_->setPixmap(cardThumbnail(page_.shownStyle())); }
+void CPageSetCard::showThumbnail()
+{
+    thumbnail_->setPixmap(tools::cardThumbnail(page_.programDirectory(), page_.shownStyle()));
+}
 
 void CPageSetCard::OnOK() { (void)page_.Accept(); }
 

@@ -30,6 +30,8 @@ public:
     // Reads the groups and their styles; the thumbnail shows style 0.
     void Load();
 
+    // Returns the program directory whose lorv.ini the page reads and writes.
+    const std::string& programDirectory() const { return programDir_; }
     const std::vector<Group>& groups() const { return groups_; }
     int selection() const { return selection_; }
     // Selects a group and shows its style; out of range clears the selection.

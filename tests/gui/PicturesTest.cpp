@@ -44,7 +44,7 @@ constexpr Picture kPictures[] = {
     {"m-dial-home.svg", 16, 16}, {"m-email.svg", 16, 16}, {"m-homepage.svg", 16, 16},
     {"m-up.svg", 16, 16}, {"m-down.svg", 16, 16}, {"m-group-email.svg", 16, 16},
     {"m-show.svg", 16, 16}, {"m-exit.svg", 16, 16}, {"m-dial-mobile.svg", 16, 16},
-    {"m-dial-office.svg", 16, 16},
+    {"m-dial-office.svg", 16, 16}, {"m-jpg.svg", 16, 16}, {"m-bmp.svg", 16, 16},
     {"b-search.svg", 24, 24}, {"b-photo.svg", 24, 24}, {"b-up.svg", 24, 24},
     {"b-down.svg", 24, 24}, {"b-everyone.svg", 24, 24},
     {"b-dial.svg", 16, 16}, {"b-help.svg", 16, 16}, {"b-exit.svg", 16, 16},

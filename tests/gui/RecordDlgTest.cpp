@@ -4,6 +4,8 @@
 #include "book/ContactBook.h"
 #include "support/FakePrompt.h"
 #include "support/TempDir.h"
+#include "tools/CCardDlg.h"
+#include "ui/CLabelCtrl.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QApplication>
@@ -261,12 +263,20 @@ TEST_F(RecordDlgTest, ViewDoubleClicksActAndLinksOpenTheOpeningValues)
     emit dlg.grid()->doubleClicked(9, 1);
     click(dlg, "mailLink");
     click(dlg, "webLink");
+    // Any other value opens the business card of the record.
+    QString cardName;
+    QTimer::singleShot(0, [&] {
+        auto* card = qobject_cast<tools::CCardDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(card, nullptr);
+        cardName = card->findChild<ui::CLabelCtrl*>("name")->text();
+        card->reject();
+    });
     emit dlg.grid()->doubleClicked(0, 1);
+    EXPECT_EQ(cardName, QStringLiteral("甲"));
     std::vector<std::string> seen;
     for (const auto& s : prompt.shown)
         seen.push_back(s.text);
-    EXPECT_EQ(seen, (std::vector<std::string>{"mailto:a@b.cn", "http://www.x.cn", "mailto:a@b.cn", "http://www.x.cn",
-                                              "“名片”功能尚未提供。"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"mailto:a@b.cn", "http://www.x.cn", "mailto:a@b.cn", "http://www.x.cn"}));
 }
 
 } // namespace

@@ -12,12 +12,13 @@
 #include "settings/CPageUI.h"
 #include "settings/CPasswordDlg.h"
 #include "settings/CPhoneCardDlg.h"
-#include "settings/CardPictures.h"
 #include "settings/PasswordStore.h"
 #include "settings/RegistryStore.h"
+#include "support/CardPictureFolder.h"
 #include "support/FakePrompt.h"
 #include "support/GuiInput.h"
 #include "support/TempDir.h"
+#include "tools/CardPictures.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/ImageList.h"
 
@@ -540,6 +541,7 @@ TEST_F(SettingsSheetTest, SystemPageMakesTheShortcutsAtOnce)
 
 TEST_F(SettingsSheetTest, CardPageGivesStylesToGroups)
 {
+    test::copyCardPictures(dir);
     open("Group Card Index=0|1|2|3|4|5\r\n");
     showTab(5);
     auto* styles = child<QComboBox>("styleBox");
@@ -560,28 +562,9 @@ TEST_F(SettingsSheetTest, CardPageGivesStylesToGroups)
     choose(styles, 2);
     groups->setCurrentRow(0);
     EXPECT_EQ(styles->currentIndex(), 2) << "selecting a group leaves the style list alone";
-    EXPECT_EQ(thumbnail->pixmap().toImage(), cardThumbnail(8).toImage());
+    EXPECT_EQ(thumbnail->pixmap().toImage(), tools::cardThumbnail(dir.path(), 8).toImage());
     clickOk();
     EXPECT_EQ(ini(SettingKey::GroupCardIndex), "8|8|8|2|8|8");
-}
-
-TEST(CardPicturesTest, EveryStyleHasItsOwnPicturesAndOthersTheFallback)
-{
-    std::vector<QImage> thumbnails;
-    for (int style = 0; style < kCardStyleCount; ++style) {
-        SCOPED_TRACE(style);
-        EXPECT_EQ(cardBackground(style).size(), QSize(360, 200));
-        const QImage thumbnail = cardThumbnail(style).toImage();
-        EXPECT_EQ(thumbnail.size(), QSize(72, 40));
-        for (const QImage& other : thumbnails)
-            EXPECT_NE(thumbnail, other);
-        thumbnails.push_back(thumbnail);
-    }
-    for (int unknown : {-1, 10, 65535}) {
-        SCOPED_TRACE(unknown);
-        EXPECT_EQ(cardThumbnail(unknown).toImage(), thumbnails[kFallbackCardStyle]);
-        EXPECT_EQ(cardBackground(unknown).toImage(), cardBackground(kFallbackCardStyle).toImage());
-    }
 }
 
 } // namespace
