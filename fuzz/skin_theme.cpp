@@ -30,7 +30,10 @@ std::optional<PictureSize> sizeFromName(const std::string& path)
     if (name.find("none") != std::string::npos)
         return std::nullopt;
     const std::size_t x = name.find('x');
-    if (x != std::string::npos && x > 0 && std::isdigit(static_cast<unsigned char>(name[x - 1]))) {
+    // Digits on both sides: a decoder never reports a negative size, so "-110x-110"
+    // must not read as one.
+    if (x != std::string::npos && x > 0 && std::isdigit(static_cast<unsigned char>(name[x - 1])) &&
+        x + 1 < name.size() && std::isdigit(static_cast<unsigned char>(name[x + 1]))) {
         std::size_t begin = x;
         while (begin > 0 && std::isdigit(static_cast<unsigned char>(name[begin - 1])))
             --begin;
