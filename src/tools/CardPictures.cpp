@@ -1,6 +1,7 @@
 #include "tools/CardPictures.h"
 
 #include "tools/CardStyles.h"
+#include "ui/PictureFile.h"
 
 #include <QPainter>
 
@@ -8,12 +9,14 @@ namespace lv::tools {
 
 namespace {
 
+// A card picture's file: far above a card's few hundred kilobytes.
+constexpr std::size_t kMaxCardFileBytes = std::size_t{16} << 20;
+
 QPixmap load(const std::string& programDirectory, const std::string& file, QSize size)
 {
-    QPixmap picture;
     const std::string path = programDirectory + "/" + std::string(kCardFolder) + "/" + file;
-    if (picture.load(QString::fromStdString(path)))
-        return picture;
+    if (const std::optional<QImage> picture = decodeCardPicture(path))
+        return QPixmap::fromImage(*picture);
     // Plain paper with a hairline edge, for a folder that lacks the picture.
     QPixmap plain(size);
     plain.fill(QColor(0xFA, 0xF8, 0xF2));
@@ -24,6 +27,11 @@ QPixmap load(const std::string& programDirectory, const std::string& file, QSize
 }
 
 } // namespace
+
+std::optional<QImage> decodeCardPicture(const std::string& path)
+{
+    return ui::decodePictureFile(path, {"png", "bmp", "jpeg"}, kMaxCardPictureSide, kMaxCardFileBytes);
+}
 
 QPixmap cardBackground(const std::string& programDirectory, int style)
 {

@@ -1,10 +1,7 @@
 #include "ui/SkinRenderer.h"
 
-#include "base/FileIo.h"
+#include "ui/PictureFile.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
 #include <QPainter>
 #include <QVector>
 
@@ -36,27 +33,7 @@ FrameHit hitOf(CaptionAction action)
 
 std::optional<QImage> decodeSkinPicture(const std::string& path)
 {
-    FileBuffer file;
-    if (!readWholeFile(path, file, kMaxSkinFileBytes).ok())
-        return std::nullopt;
-    QByteArray bytes = QByteArray::fromRawData(file.bytes.get(), static_cast<qsizetype>(file.size));
-    QBuffer device(&bytes);
-    if (!device.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // By content, as the platform's picture loader goes: a file's name says nothing.
-    const QByteArray format = QImageReader::imageFormat(&device);
-    if (format != "bmp" && format != "jpeg" && format != "gif")
-        return std::nullopt;
-    QImageReader reader(&device, format);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > kMaxSkinPictureSide || size.height() > kMaxSkinPictureSide))
-        return std::nullopt;
-    QImage image;
-    if (!reader.read(&image) || image.isNull() || image.width() > kMaxSkinPictureSide ||
-        image.height() > kMaxSkinPictureSide)
-        return std::nullopt;
-    // The screen's own form: opaque pixels, compared and copied as they are.
-    return image.convertToFormat(QImage::Format_RGB32);
+    return decodePictureFile(path, {"bmp", "jpeg", "gif"}, kMaxSkinPictureSide, kMaxSkinFileBytes);
 }
 
 std::optional<SkinRenderer> SkinRenderer::load(const std::string& themePath)

@@ -332,6 +332,18 @@ TEST(CardPicturesTest, EveryStyleHasItsOwnPicturesAndOthersTheFallback)
     }
 }
 
+TEST(CardPicturesTest, APngChunkLongerThanItsFileIsRefusedBeforeTheDecoderAllocatesIt)
+{
+    // Found by fuzzing: a text chunk after the end claiming 1.6 GB made the PNG
+    // decoder clear that much memory before it failed.
+    const test::TempDir dir;
+    const std::string png = test::TempDir::contents(std::string(LORVANE_SOURCE_DIR) + "/cards/thumb04.png");
+    ASSERT_TRUE(decodeCardPicture(dir.write("whole.png", png)));
+    const std::string claim = std::string("\x60\x00\x00\x25", 4) + "tEXtdate:modify";
+    EXPECT_FALSE(decodeCardPicture(dir.write("claims.png", png + claim)));
+    EXPECT_EQ(cardThumbnail(dir.path(), 0).size(), QSize(72, 40));
+}
+
 TEST(CardPicturesTest, AFolderWithoutPicturesGivesPlainCardsOfTheSameSize)
 {
     const test::TempDir empty;
