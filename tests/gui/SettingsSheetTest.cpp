@@ -293,7 +293,7 @@ TEST_F(SettingsSheetTest, PhoneCardsAddModifyHintDeleteAndAccept)
     EXPECT_TRUE(use->isChecked());
 
     // The dialog takes any text; its hint tells the form of a sequence.
-    onNextModal<CPhoneCardDlg>([this](CPhoneCardDlg* d) {
+    onNextModal<CPhoneCardDlg>([](CPhoneCardDlg* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("电话卡"));
         EXPECT_EQ(d->findChild<QLineEdit*>("sequence")->text(), QString());
         d->findChild<QPushButton*>("hint")->click();
