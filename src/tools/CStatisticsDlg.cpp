@@ -54,7 +54,7 @@ CStatisticsDlg::CStatisticsDlg(const book::ContactBook& book, QWidget* parent)
         return;
     summary_->setText(ui::gbkToQString(statistics_.summary));
     chart_->SetTitle(statistics_.title);
-    for (const SliceSpec& slice : statistics_.slices)
+    for (const GroupSlice& slice : statistics_.slices)
         (void)chart_->AddSlice(slice.fill, slice.text, slice.angle, slice.label);
 }
 

@@ -33,7 +33,7 @@ struct GroupCount {
 };
 
 // One slice of the pie as the statistics ask for it.
-struct SliceSpec {
+struct GroupSlice {
     std::string label; // GBK: "同学(3人)"
     int angle = 0;     // whole degrees
     ui::grid::Colour fill = 0;
@@ -48,7 +48,7 @@ struct Statistics {
     std::vector<GroupCount> groups;
     std::string summary; // GBK
     std::string title;   // GBK
-    std::vector<SliceSpec> slices;
+    std::vector<GroupSlice> slices;
 };
 
 // Returns the colour of the slice after one of this colour: red + 100, green + 50 and

@@ -35,7 +35,7 @@ struct GroupStatisticsTest : test::BookFixture {
     static std::vector<std::pair<std::string, int>> slices(const Statistics& s)
     {
         std::vector<std::pair<std::string, int>> out;
-        for (const SliceSpec& slice : s.slices)
+        for (const GroupSlice& slice : s.slices)
             out.emplace_back(toUtf8(slice.label), slice.angle);
         return out;
     }
@@ -49,7 +49,7 @@ TEST_F(GroupStatisticsTest, ThreeAndOneOfFourMakeQuarters)
     EXPECT_EQ(percentText(s.slices[1].angle), "25%");
     EXPECT_EQ(toUtf8(s.summary), "目前您的通讯录总共有4个联系人\n分成2组");
     EXPECT_EQ(toUtf8(s.title), "各组人数所占比例图:");
-    for (const SliceSpec& slice : s.slices)
+    for (const GroupSlice& slice : s.slices)
         EXPECT_EQ(slice.text, rgb(0, 0, 255));
 }
 
