@@ -3,6 +3,7 @@
 #include "base/FileIo.h"
 #include "base/Gbk.h"
 #include "book/ContactBook.h"
+#include "book/EditHistory.h"
 #include "book/PhotoName.h"
 
 #include <filesystem>
@@ -78,8 +79,11 @@ std::string PhotoAlbum::openPhoto(int row)
             return path;
     }
     // Not marked modified: the name pointed at nothing, and saving it again loses nothing.
-    if (!name.empty())
+    // Nor is it a step to undo: it only tidies what a view found.
+    if (!name.empty()) {
+        const book::EditHistory::Pause quiet(book_.history());
         book_.grid().SetCellText(row, book::kColPhoto, "");
+    }
     return defaultPhoto();
 }
 
@@ -104,6 +108,7 @@ std::optional<std::string> PhotoAlbum::setPhoto(int row, const std::string& chos
             stored = clashFreePhotoName(name, toUtf8(book_.cell(row, book::kColNumber)));
         fs::copy_file(chosenPath, joinPath(folder, stored), fs::copy_options::overwrite_existing, error);
     }
+    const book::EditStep step(book_.history(), gbk("设置相片 ") + std::string(book_.cell(row, book::kColName)));
     book_.grid().SetCellText(row, book::kColPhoto, toGbk(stored));
     book_.SetModified();
     return joinPath(folder, stored);
@@ -113,6 +118,7 @@ std::optional<std::string> PhotoAlbum::removePhoto(int row)
 {
     if (!isContact(row) || book_.cell(row, book::kColPhoto).empty())
         return std::nullopt;
+    const book::EditStep step(book_.history(), gbk("删除相片 ") + std::string(book_.cell(row, book::kColName)));
     book_.grid().SetCellText(row, book::kColPhoto, "");
     book_.SetModified();
     return defaultPhoto();

@@ -4,6 +4,7 @@
 #include "base/Prompt.h"
 #include "base/Text.h"
 #include "book/ContactBook.h"
+#include "book/EditHistory.h"
 
 #include <string>
 
@@ -72,6 +73,7 @@ void RecordEditing::fill(int row, const RecordValues& values)
 void RecordEditing::ApplyModify(int g, const RecordValues& values)
 {
     ui::grid::GridModel& grid = book_.grid();
+    const book::EditStep step(book_.history(), gbk("修改联系人 ") + std::string(book_.cell(g, book::kColName)));
     const std::string oldGroup(book_.cell(g, book::kColGroup));
     fill(g, values);
     const std::string newGroup(book_.cell(g, book::kColGroup));
@@ -120,6 +122,7 @@ bool RecordEditing::ApplyAdd(int p, const RecordValues& values)
     ui::grid::GridModel& grid = book_.grid();
     if (!confirmDuplicate(withoutLineBreaks(values[0]), true))
         return false;
+    const book::EditStep step(book_.history(), gbk("添加联系人 ") + withoutLineBreaks(values[0]));
     const int row = insertAfter(p);
     book_.RenumberRows();
     fill(row, values);
@@ -139,6 +142,7 @@ bool RecordEditing::AddAgain(const RecordValues& values)
     ui::grid::GridModel& grid = book_.grid();
     if (!confirmDuplicate(withoutLineBreaks(values[0]), false))
         return false;
+    const book::EditStep step(book_.history(), gbk("再添联系人 ") + withoutLineBreaks(values[0]));
     const bool placeholder = book_.placeholder();
     const int f = placeholder ? 0 : book_.dataRowCount();
     const int row = placeholder ? 1 : insertAfter(f);
@@ -167,6 +171,7 @@ void RecordEditing::DeleteRecord()
     const std::string name(book_.cell(g, book::kColName));
     if (!book_.prompt().ask(gbk("你确定要删除 ") + name + gbk(" 的记录吗？"), gbk("提醒"), PromptIcon::Question))
         return;
+    const book::EditStep step(book_.history(), gbk("删除联系人 ") + name);
 
     // The count is taken before the row goes, less the row itself when it was a member.
     const int remaining = book_.dataRowCount() - 1;
@@ -184,11 +189,11 @@ void RecordEditing::DeleteRecord()
     book_.SetModified();
 }
 
-void RecordEditing::MoveUp() { move(-1, "你没有定位或选中任何一条记录，不能上移！"); }
+void RecordEditing::MoveUp() { move(-1, "你没有定位或选中任何一条记录，不能上移！", "上移联系人 "); }
 
-void RecordEditing::MoveDown() { move(+1, "你没有定位或选中任何一条记录，不能下移！"); }
+void RecordEditing::MoveDown() { move(+1, "你没有定位或选中任何一条记录，不能下移！", "下移联系人 "); }
 
-void RecordEditing::move(int step, const char* refusalUtf8)
+void RecordEditing::move(int step, const char* refusalUtf8, const char* stepUtf8)
 {
     ui::grid::GridModel& grid = book_.grid();
     const int g = book_.currentRecord();
@@ -201,6 +206,7 @@ void RecordEditing::move(int step, const char* refusalUtf8)
         t += step;
     if (t < 1 || t > book_.dataRowCount())
         return;
+    const book::EditStep edit(book_.history(), gbk(stepUtf8) + std::string(book_.cell(g, book::kColName)));
     // Only the fields change places; the running numbers stay with the positions.
     for (int c = book::kColName; c < book::kColumnCount; ++c) {
         std::string upper(grid.cellText(g, c));

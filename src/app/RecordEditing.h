@@ -1,7 +1,7 @@
 #pragma once
-// Changing contacts one at a time from the main window: delete, move up and move
-// down. Each refuses with a message when no record is current and ends with the book
-// marked modified.
+// Changing contacts one at a time from the main window: add, modify, delete, move up
+// and move down. Each refuses with a message when no record is current and ends with
+// the book marked modified; each change is one step of the book's history.
 
 #include <array>
 #include <optional>
@@ -51,7 +51,7 @@ public:
     void MoveDown();
 
 private:
-    void move(int step, const char* refusalUtf8);
+    void move(int step, const char* refusalUtf8, const char* stepUtf8);
     bool confirmDuplicate(const std::string& name, bool questionIcon);
     int insertAfter(int p);
     void fill(int row, const RecordValues& values);

@@ -4,8 +4,10 @@
 #include "base/Gbk.h"
 #include "base/Prompt.h"
 #include "base/Text.h"
+#include "book/EditHistory.h"
 #include "book/Settings.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -89,8 +91,16 @@ std::string groupCountText(int n, std::string_view name, int members)
 }
 
 ContactBook::ContactBook(ui::grid::GridModel& grid, Prompt& prompt, std::string programDirectory)
-    : grid_(grid), prompt_(prompt), programDir_(std::move(programDirectory)), pane0_(savedText())
+    : grid_(grid), prompt_(prompt), programDir_(std::move(programDirectory)), pane0_(savedText()),
+      history_(std::make_unique<EditHistory>(*this))
 {
+    grid_.setObserver(history_.get());
+}
+
+ContactBook::~ContactBook()
+{
+    if (grid_.observer() == history_.get())
+        grid_.setObserver(nullptr);
 }
 
 std::string ContactBook::dataPath(std::string_view fileName) const { return joinPath(programDir_, fileName); }
@@ -236,6 +246,8 @@ FileResult ContactBook::SaveBook(const std::string& path)
 
 bool ContactBook::startupLoad()
 {
+    // Another book: nothing recorded before belongs to it.
+    const EditHistory::Pause pause(*history_);
     const bool loaded = LoadBook(dataPath(kBookFileName));
     RefreshNameIcons();
     // An empty book file leaves no row either; the next add needs the placeholder.
@@ -243,13 +255,20 @@ bool ContactBook::startupLoad()
         appendPlaceholderRow();
         RenumberRows();
     }
+    history_->clear();
     return loaded;
 }
 
 void ContactBook::appendPlaceholderRow()
 {
     grid_.InsertRow(" ", -1);
-    placeholder_ = true;
+    setPlaceholder(true);
+}
+
+void ContactBook::setPlaceholder(bool on)
+{
+    history_->placeholderChanging(placeholder_, on);
+    placeholder_ = on;
 }
 
 // --- state --------------------------------------------------------------------------------
@@ -265,6 +284,7 @@ void ContactBook::SetModified()
 
 void ContactBook::SetSaved()
 {
+    history_->markSaved();
     modified_ = false;
     pane0_ = savedText();
     lamp_ = LampColour::Saved;
@@ -321,6 +341,7 @@ bool ContactBook::ExitDialogue()
 
 void ContactBook::setGroupBox(std::vector<GroupItem> items)
 {
+    history_->groupsChanging(groupBox_, items);
     groupBox_ = std::move(items);
     groupSel_ = groupBox_.empty() ? -1 : 0;
     if (onGroupBoxChanged)
@@ -352,6 +373,7 @@ void ContactBook::loadGroupsFromSettings()
     for (auto& g : settings.groups())
         items.push_back({std::move(g.name), g.icon});
     iconDisplay_ = settings.groupIconDisplay();
+    const EditHistory::Pause pause(*history_);
     setGroupBox(std::move(items));
 }
 
@@ -375,6 +397,54 @@ std::string ContactBook::recordCountFor(int total, int memberAdjust) const
         return totalText(total);
     const std::string name = selectedGroupName();
     return groupCountText(total, name, countExactMembers(name) + memberAdjust);
+}
+
+// --- undo and redo --------------------------------------------------------------------------
+
+std::optional<std::string> ContactBook::Undo() { return replay(true); }
+
+std::optional<std::string> ContactBook::Redo() { return replay(false); }
+
+std::optional<std::string> ContactBook::replay(bool undoing)
+{
+    const std::optional<StepResult> step = undoing ? history_->undo() : history_->redo();
+    if (!step)
+        return std::nullopt;
+    RenumberRows();
+    const int n = dataRowCount();
+    const int shown = grid_.GetRowHeight(0);
+    for (const auto& [first, count] : step->rows)
+        for (int r = std::max(first, 1); r < first + count && r <= n; ++r)
+            if (grid_.GetRowHeight(r) == 0)
+                grid_.SetRowHeight(r, shown);
+    if (step->focusRow >= 1 && step->focusRow <= n)
+        grid_.SetFocusCell(step->focusRow, kColName);
+    RefreshNameIcons();
+    grid_.FitColumnsToText();
+    grid_.Invalidate();
+    setRecordCountText(recordCountFor(placeholder_ ? 0 : n));
+    if (!history_->modifiedAtCurrent()) {
+        SetSaved();
+        return pane0_;
+    }
+    modified_ = true;
+    pane0_ = gbk(undoing ? "  已撤销: " : "  已重做: ") + step->description;
+    lamp_ = LampColour::Modified;
+    if (onStatusChanged)
+        onStatusChanged();
+    return pane0_;
+}
+
+void ContactBook::applyGroupList(const std::vector<GroupItem>& items)
+{
+    setGroupBox(items);
+    RefreshNameIcons();
+    std::vector<GroupSetting> groups;
+    groups.reserve(items.size());
+    for (const auto& g : items)
+        groups.push_back({g.name, g.icon});
+    // A file that cannot be written keeps its list; the box shows the one restored.
+    (void)Settings(programDir_).writeGroups(groups);
 }
 
 } // namespace lv::book

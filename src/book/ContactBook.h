@@ -8,6 +8,8 @@
 #include "ui/grid/GridModel.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,8 @@ class Prompt;
 }
 
 namespace lv::book {
+
+class EditHistory;
 
 // The files of the program directory that the program replaces.
 inline constexpr std::string_view kBookFileName = "book.ctk";
@@ -75,6 +79,9 @@ std::string groupCountText(int n, std::string_view name, int members);
 class ContactBook {
 public:
     ContactBook(ui::grid::GridModel& grid, Prompt& prompt, std::string programDirectory);
+    ~ContactBook();
+    ContactBook(const ContactBook&) = delete;
+    ContactBook& operator=(const ContactBook&) = delete;
 
     ui::grid::GridModel& grid() { return grid_; }
     const ui::grid::GridModel& grid() const { return grid_; }
@@ -132,11 +139,25 @@ public:
     const std::string& recordCountText() const { return pane1_; }
     void setRecordCountText(std::string text);
     bool placeholder() const { return placeholder_; }
-    void setPlaceholder(bool on) { placeholder_ = on; }
+    void setPlaceholder(bool on);
     // Appends the blank placeholder row and sets the flag.
     void appendPlaceholderRow();
     // Called whenever pane 0, pane 1 or the lamp change.
     std::function<void()> onStatusChanged;
+
+    // --- undo and redo ------------------------------------------------------------------
+    // Returns the history of the table's changes.
+    EditHistory& history() { return *history_; }
+    const EditHistory& history() const { return *history_; }
+    // Takes back the last step and shows what it did: the rows it touched are shown
+    // and renumbered, the row it touched made current, the status tells what was
+    // undone, or the saved text when the book is back as saved. Returns that status
+    // text, or nullopt when there was nothing to undo.
+    std::optional<std::string> Undo();
+    // Makes the last undone step again, shown as Undo shows.
+    std::optional<std::string> Redo();
+    // Gives the group box, the icons and lorv.ini this group list (undo of group edits).
+    void applyGroupList(const std::vector<GroupItem>& items);
 
     // --- commands ---------------------------------------------------------------------
     // Saves book.ctk when modified, with the success message; returns the outcome
@@ -187,6 +208,9 @@ private:
     std::vector<GroupItem> groupBox_;
     int groupSel_ = -1;
     bool iconDisplay_ = true;
+    std::unique_ptr<EditHistory> history_;
+
+    std::optional<std::string> replay(bool undoing);
 };
 
 } // namespace lv::book

@@ -21,6 +21,16 @@ const std::string& notice()
 
 GroupsPage::GroupsPage(ContactBook& book) : book_(book) {}
 
+GroupsPage::~GroupsPage() = default;
+
+void GroupsPage::noteStep(std::string description)
+{
+    if (!step_)
+        step_.emplace(book_.history(), std::move(description));
+    else
+        book_.history().describeStep(std::move(description), gbk("修改组别"));
+}
+
 void GroupsPage::Load()
 {
     items_.clear();
@@ -58,6 +68,7 @@ void GroupsPage::Rename(const NameDialog& newName)
     std::optional<std::string> renamed = newName(oldName);
     if (!renamed)
         return;
+    noteStep(gbk("重命名组 ") + oldName + gbk(" 为 ") + *renamed);
     // A new name is a new group as far as icons go.
     items_[static_cast<std::size_t>(selection_)] = {*renamed, 0};
     if (first <= 0)
@@ -82,6 +93,7 @@ void GroupsPage::Delete()
     const int first = firstMemberRow(name);
     if (first <= 0) {
         if (prompt.ask(gbk("你确定要删除 ") + name + gbk(" 组吗?"), notice(), PromptIcon::Question)) {
+            noteStep(gbk("删除组 ") + name);
             items_.erase(items_.begin() + selection_);
             selection_ = -1;
         }
@@ -92,6 +104,7 @@ void GroupsPage::Delete()
                                  gbk(" 等人的通讯资料\n\n你确定要删除 ") + name + gbk(" 组及这些人的通讯资料吗?");
     if (!prompt.ask(question, notice(), PromptIcon::Question))
         return;
+    noteStep(gbk("删除组 ") + name);
     items_.erase(items_.begin() + selection_);
     selection_ = -1;
     deleteMembers(name, first);
@@ -124,6 +137,7 @@ void GroupsPage::ChooseIcon(int icon)
 
 bool GroupsPage::Accept()
 {
+    noteStep(gbk("修改组别"));
     book_.setGroupBox(items_);
     book_.setGroupIconDisplay(iconDisplay_);
     book_.RefreshNameIcons();
@@ -135,6 +149,7 @@ bool GroupsPage::Accept()
     const Settings settings(book_.programDirectory());
     const bool listWritten = settings.writeGroups(groups);
     const bool displayWritten = settings.writeInt(SettingKey::GroupIconDisplay, iconDisplay_ ? 1 : 0);
+    step_.reset();
     return listWritten && displayWritten;
 }
 

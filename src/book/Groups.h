@@ -2,9 +2,12 @@
 // The groups settings page without its window: a working copy of the group list
 // (names with icon numbers), its selection, the icon chooser and the display box.
 // List changes stay in the copy until Accept; renaming and deleting a group act on
-// the contact table at once, because the contacts follow the group name.
+// the contact table at once, because the contacts follow the group name. From the
+// first rename or deletion until Accept or the page's end, the table's changes and
+// the list Accept gives the book are one step of the book's history.
 
 #include "book/ContactBook.h"
+#include "book/EditHistory.h"
 
 #include <functional>
 #include <optional>
@@ -24,6 +27,9 @@ public:
 
     // Binds the page to the contact book it acts on; the list starts empty until Load.
     explicit GroupsPage(ContactBook& book);
+    ~GroupsPage();
+    GroupsPage(const GroupsPage&) = delete;
+    GroupsPage& operator=(const GroupsPage&) = delete;
 
     // Fills the list from lorv.ini and ticks the display box from the book's flag.
     void Load();
@@ -67,12 +73,14 @@ private:
     int firstMemberRow(const std::string& name) const;
     void deleteMembers(const std::string& name, int fromRow);
     void swapItems(int a, int b);
+    void noteStep(std::string description);
 
     ContactBook& book_;
     std::vector<GroupItem> items_;
     int selection_ = -1;
     int chosenIcon_ = 0;
     bool iconDisplay_ = true;
+    std::optional<EditStep> step_;
 };
 
 } // namespace lv::book

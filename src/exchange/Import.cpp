@@ -3,6 +3,7 @@
 #include "base/Gbk.h"
 #include "base/Text.h"
 #include "book/ContactBook.h"
+#include "book/EditHistory.h"
 #include "exchange/ImportSupport.h"
 
 namespace lv::exchange {
@@ -75,9 +76,22 @@ void finishImport(book::ContactBook& book)
     book.RefreshNameIcons();
 }
 
+namespace {
+
+std::string importStepName(ImportType type, ImportMode mode)
+{
+    if (type == ImportType::Backup)
+        return gbk("从备份恢复通讯录");
+    return gbk(mode == ImportMode::Replace ? "导入并替换通讯录" : "导入联系人");
+}
+
+} // namespace
+
 ImportResult runImport(book::ContactBook& book, ImportType type, bool defaultFile, ImportMode mode,
                        const ImportProgress& progress)
 {
+    // A replacing import keeps the rows it removed once, as the step's only copy.
+    const book::EditStep step(book.history(), importStepName(type, mode));
     ImportResult result;
     if (type == ImportType::AddressBook && defaultFile) {
         result = importDefaultAddressBook(book, mode, progress);

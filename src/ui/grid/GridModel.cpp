@@ -78,6 +78,12 @@ void GridModel::layoutChanged()
         onLayoutChanged();
 }
 
+void GridModel::reshaped()
+{
+    if (observer_)
+        observer_->reshaped();
+}
+
 // --- shape ----------------------------------------------------------------------------
 
 void GridModel::insertRows(int at, int count, int height)
@@ -99,7 +105,11 @@ bool GridModel::SetRowCount(int rows)
     const int current = GetRowCount();
     if (rows > current) {
         insertRows(current, rows - current, defaults_[0].height);
+        if (observer_)
+            observer_->rowsInserted(current, rows - current);
     } else if (rows < current) {
+        if (observer_)
+            observer_->rowsRemoving(rows, current - rows);
         eraseRows(rows, current);
         if (fixedRows_ > rows)
             fixedRows_ = rows;
@@ -124,6 +134,8 @@ bool GridModel::SetColumnCount(int cols)
             fixedCols_ = cols;
         selection_.columnsRemoved(cols, current);
     }
+    if (cols != current)
+        reshaped();
     layoutChanged();
     return true;
 }
@@ -134,7 +146,10 @@ bool GridModel::SetFixedRowCount(int fixedRows)
         return false;
     if (fixedRows > GetRowCount())
         SetRowCount(fixedRows);
-    fixedRows_ = fixedRows;
+    if (fixedRows != fixedRows_) {
+        fixedRows_ = fixedRows;
+        reshaped();
+    }
     layoutChanged();
     return true;
 }
@@ -145,7 +160,10 @@ bool GridModel::SetFixedColumnCount(int fixedCols)
         return false;
     if (fixedCols > GetColumnCount())
         SetColumnCount(fixedCols);
-    fixedCols_ = fixedCols;
+    if (fixedCols != fixedCols_) {
+        fixedCols_ = fixedCols;
+        reshaped();
+    }
     layoutChanged();
     return true;
 }
@@ -166,6 +184,8 @@ int GridModel::InsertRow(std::string_view text, int position)
     const int row = position == -1 ? GetRowCount() : position;
     const int height = text.empty() ? defaults_[0].height : lineHeight(row, 0);
     insertRows(row, 1, height);
+    if (observer_)
+        observer_->rowsInserted(row, 1);
     SetCellText(row, 0, text);
     if (position != -1)
         selection_.rowsInserted(row, 1);
@@ -185,6 +205,7 @@ int GridModel::InsertColumn(std::string_view title, std::uint32_t format, int po
     layout_.insertColumns(col, 1, 0);
     if (position != -1)
         selection_.columnsInserted(col, 1);
+    reshaped();
     SetCellText(0, col, title);
     for (int r = 0; r < GetRowCount(); ++r)
         SetItemFormat(r, col, format);
@@ -198,10 +219,27 @@ bool GridModel::DeleteRow(int row)
 {
     if (row < 0 || row >= GetRowCount())
         return false;
+    if (observer_)
+        observer_->rowsRemoving(row, 1);
     eraseRows(row, row + 1);
     if (row < fixedRows_)
         --fixedRows_;
     selection_.rowsRemoved(row, row + 1);
+    modified_ = true;
+    layoutChanged();
+    return true;
+}
+
+bool GridModel::DeleteRows(int first, int count)
+{
+    if (first < fixedRows_ || count < 0 || first + count > GetRowCount())
+        return false;
+    if (count == 0)
+        return true;
+    if (observer_)
+        observer_->rowsRemoving(first, count);
+    eraseRows(first, first + count);
+    selection_.rowsRemoved(first, first + count);
     modified_ = true;
     layoutChanged();
     return true;
@@ -216,6 +254,7 @@ bool GridModel::DeleteColumn(int col)
     if (col < fixedCols_)
         --fixedCols_;
     selection_.columnsRemoved(col, col + 1);
+    reshaped();
     modified_ = true;
     layoutChanged();
     return true;
@@ -226,6 +265,8 @@ void GridModel::DeleteDataRows()
     selection_.clear();
     if (GetRowCount() > fixedRows_) {
         const int count = GetRowCount();
+        if (observer_)
+            observer_->rowsRemoving(fixedRows_, count - fixedRows_);
         eraseRows(fixedRows_, count);
         selection_.rowsRemoved(fixedRows_, count);
         modified_ = true;
@@ -239,6 +280,7 @@ void GridModel::DeleteAllItems()
     layout_.clear();
     selection_.reset();
     fixedRows_ = fixedCols_ = 0;
+    reshaped();
     layoutChanged();
 }
 
@@ -260,6 +302,8 @@ int GridModel::afterLoad(int first, int added, const LineLayout& lines)
             if (store_.text(r, 0).empty())
                 layout_.setRowHeight(r, empty);
     }
+    if (observer_)
+        observer_->rowsInserted(first, added);
     modified_ = true;
     layoutChanged();
     return added;

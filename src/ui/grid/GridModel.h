@@ -13,6 +13,7 @@
 #include "ui/grid/CellStore.h"
 #include "ui/grid/GridLayout.h"
 #include "ui/grid/GridLoader.h"
+#include "ui/grid/GridObserver.h"
 #include "ui/grid/GridSelection.h"
 #include "ui/grid/GridTypes.h"
 
@@ -120,6 +121,8 @@ public:
                      std::uint32_t format = kFormatCentre | kFormatVCentre | kFormatSingleLine,
                      int position = -1);
     bool DeleteRow(int row);
+    // Deletes the non-fixed rows [first, first + count); false when they are not all there.
+    bool DeleteRows(int first, int count);
     bool DeleteColumn(int col);
     // Deletes every non-fixed row, the last first.
     void DeleteDataRows();
@@ -335,6 +338,9 @@ public:
     void SetModified(bool modified) { modified_ = modified; }
 
     // --- notifications --------------------------------------------------------------
+    // Sets the one watcher told of every text and row change (null for none).
+    void setObserver(GridObserver* observer) { observer_ = observer; }
+    GridObserver* observer() const { return observer_; }
     std::function<void(CellId)> onSelectionChanging;
     std::function<void(CellId)> onSelectionChanged;
     // Called when cells must be redrawn.
@@ -356,6 +362,7 @@ private:
     bool sumDataRows(const std::vector<int>& cols, std::vector<int>& widest);
     void markCellModified(int row, int col);
     void layoutChanged();
+    void reshaped();
 
     CellStore store_;
     GridLayout layout_;
@@ -370,6 +377,7 @@ private:
     Colour gridBkColour_;
     GridOptions options_;
     bool modified_ = false;
+    GridObserver* observer_ = nullptr;
 };
 
 // Returns what to show for a failed LoadFromFile: the file error for a file that could

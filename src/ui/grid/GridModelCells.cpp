@@ -22,6 +22,11 @@ bool GridModel::SetCellText(int row, int col, std::string_view text)
 {
     if (!isValid(row, col))
         return false;
+    if (observer_) {
+        const std::string_view before = store_.text(row, col);
+        if (before != text)
+            observer_->cellChanging(row, col, before, text);
+    }
     store_.setText(row, col, text);
     markCellModified(row, col);
     return true;
