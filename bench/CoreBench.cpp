@@ -24,6 +24,7 @@
 #include "exchange/ExcelExport.h"
 #include "exchange/Export.h"
 #include "exchange/Import.h"
+#include "tools/Duplicates.h"
 #include "tools/GroupStatistics.h"
 #include "ui/grid/GridModel.h"
 
@@ -141,6 +142,7 @@ int filtersCommand(const std::string& path, const std::string& keywordUtf8, int 
     const std::string keyword = toGbk(keywordUtf8);
     const std::string surname = gbk("张");
     tools::Statistics statistics;
+    tools::DuplicateSets duplicates;
 
     struct Case {
         const char* name;
@@ -155,6 +157,8 @@ int filtersCommand(const std::string& path, const std::string& keywordUtf8, int 
         {"initials", 0, [&] { finder.InitialsFilter("w"); }},
         // Not a filter: the statistics dialog's counting, which walks the same column.
         {"statistics", 0, [&] { statistics = tools::makeStatistics(book); }},
+        // Not a filter either: finding the sets of contacts that are probably one person.
+        {"duplicates", 0, [&] { duplicates = tools::findDuplicateSets(book); }},
     };
     // Rounds visit every filter in turn, so a slow phase of the machine touches all.
     for (int i = 0; i < reps; ++i) {
@@ -181,6 +185,10 @@ int filtersCommand(const std::string& path, const std::string& keywordUtf8, int 
     for (const tools::GroupCount& g : statistics.groups)
         if (g.name == gbk("朋友"))
             report("statistics_friends", static_cast<long long>(g.count));
+    if (only.empty() || only == "duplicates") {
+        report("duplicates_sets", static_cast<long long>(duplicates.size()));
+        report("duplicates_contacts", static_cast<long long>(duplicates.contacts()));
+    }
     report("rows", static_cast<long long>(book.dataRowCount()));
     return 0;
 }

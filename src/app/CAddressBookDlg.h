@@ -78,6 +78,7 @@ enum Command : int {
     kCmdDialOffice = 32812,
     kCmdHomePage = 32813,
     kCmdEmail = 32814,
+    kCmdFindDuplicates = 32830,
     kCmdGroupEmail = 65535,
 };
 
@@ -178,6 +179,7 @@ private:
     void ShowAbout();
     void OnFrequentContacts();
     void OnStatistics();
+    void OnFindDuplicates();
     void OnSettings();
     void OnBackup();
     void OnExport();

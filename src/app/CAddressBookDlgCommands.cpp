@@ -15,6 +15,7 @@
 #include "exchange/Import.h"
 #include "settings/CPropertySet.h"
 #include "tools/CCardDlg.h"
+#include "tools/CDuplicatesDlg.h"
 #include "tools/CSheetInfo.h"
 #include "tools/CStatisticsDlg.h"
 #include "ui/BCMenu.h"
@@ -38,6 +39,7 @@ void CAddressBookDlg::OnCommand(int command)
     switch (command) {
     case kCmdFrequent: OnFrequentContacts(); break;
     case kCmdStatistics: OnStatistics(); break;
+    case kCmdFindDuplicates: OnFindDuplicates(); break;
     case kCmdSettings: OnSettings(); break;
     case kCmdSave: SaveBookCommand(); break;
     case kCmdPrintPreview: grid_->PrintPreview(); break;
@@ -179,6 +181,23 @@ void CAddressBookDlg::OnFrequentContacts()
 void CAddressBookDlg::OnStatistics()
 {
     tools::CStatisticsDlg dialog(*book_, this);
+    dialog.exec();
+}
+
+void CAddressBookDlg::OnFindDuplicates()
+{
+    tools::DuplicateSets sets;
+    {
+        ui::WorkProgress progress(QStringLiteral("正在查找重复联系人..."), this);
+        sets = tools::findDuplicateSets(*book_, progress.callback());
+        if (progress.cancelled())
+            return;
+    }
+    if (sets.empty()) {
+        prompt_.message(gbk("没有找到重复的联系人。"), gbk("提醒"), PromptIcon::Information);
+        return;
+    }
+    tools::CDuplicatesDlg dialog(*book_, prompt_, std::move(sets), this);
     dialog.exec();
 }
 

@@ -34,7 +34,7 @@ std::vector<BCMenuEntry> recordItems(bool accelerators)
     const auto t = [accelerators](const char16_t* withAccelerator, const char16_t* plain) {
         return QString::fromUtf16(accelerators ? withAccelerator : plain);
     };
-    return {
+    std::vector<BCMenuEntry> items{
         item(t(u"增加记录(&A)", u"新增记录"), kCmdAddRecord),
         item(t(u"修改记录(&M)", u"修改记录"), kCmdModifyRecord),
         item(t(u"删除记录(&D)", u"删除记录"), kCmdDeleteRecord),
@@ -54,6 +54,12 @@ std::vector<BCMenuEntry> recordItems(bool accelerators)
         separator(),
         item(t(u"给当前组发电子邮件(&G)", u"给当前组发电子邮件"), kCmdGroupEmail),
     };
+    // Not about the contact under the pointer: only in the menu bar.
+    if (accelerators) {
+        items.push_back(separator());
+        items.push_back(item(QStringLiteral("查找重复联系人(&F)"), kCmdFindDuplicates));
+    }
+    return items;
 }
 
 struct Picture {

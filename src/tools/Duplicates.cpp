@@ -1,0 +1,632 @@
+#include "tools/Duplicates.h"
+
+#include "base/Gbk.h"
+#include "base/Text.h"
+#include "book/ContactBook.h"
+#include "exchange/ImportText.h"
+#include "ui/grid/GridModel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace lv::tools {
+
+namespace {
+
+// Finding the sets of a million contacts. One pass over the table turns each row's
+// three keys into 64-bit fingerprints: the key's bytes themselves when it is short
+// (most names, every mobile number), else a hash under a mark no short key has. The
+// pass reads the loaded lines in table order on two threads, each half of the rows.
+// Per key, (hash, row) pairs are radix-sorted by a 32-bit hash of the fingerprint,
+// so equal keys lie side by side in table order, and each run of equal hashes is
+// joined in a union-find whose root is always a set's first row; rows whose
+// fingerprints are hashes are compared byte for byte as well. Hash tables were the
+// other way: a million random probes into tens of megabytes miss the cache at every
+// key. Comparing every run's keys in the book's own lines took as long as all the
+// rest (one row of a run at a time, all over 100 MiB), hence the exact fingerprints.
+
+enum Kind : int { kName, kMobile, kEmail, kKinds };
+constexpr int kKeyColumns[kKinds] = {book::kColName, book::kColMobile, book::kColEmail};
+constexpr int kKeySpan = book::kColEmail - book::kColName + 1;
+// Rows between two progress reports: often enough for the dialog to answer clicks.
+constexpr int kReportEvery = 1 << 16;
+// Below this many rows a second thread costs more than it saves.
+constexpr int kTwoThreadsFrom = 1 << 15;
+
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The key writers: each writes the key of a cell to out, which has room for the cell
+// (no key is longer than its cell), and returns the key's length.
+
+std::size_t writeMobileKey(std::string_view mobile, char* out)
+{
+    std::size_t n = 0;
+    bool plus = false;
+    for (std::size_t i = 0; i < mobile.size();) {
+        const char c = mobile[i];
+        if (text::isLeadByte(static_cast<unsigned char>(c)) && i + 1 < mobile.size()) {
+            // A GB18030 four-byte character has digits for its second and fourth bytes.
+            i += isAsciiDigit(mobile[i + 1]) ? 4 : 2;
+            continue;
+        }
+        if (isAsciiDigit(c))
+            out[n++] = c;
+        else if (c == '+' && n == 0)
+            plus = true;
+        ++i;
+    }
+    std::size_t from = 0;
+    if (plus && n >= 2 && out[0] == '8' && out[1] == '6')
+        from = 2;
+    else if (n >= 4 && std::memcmp(out, "0086", 4) == 0)
+        from = 4;
+    if (from > 0)
+        std::memmove(out, out + from, n - from);
+    return n - from;
+}
+
+std::size_t writeEmailKey(std::string_view email, char* out)
+{
+    const std::string_view t = text::trimBlanks(email);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        char c = t[i];
+        if (text::isLeadByte(static_cast<unsigned char>(c)) && i + 1 < t.size()) {
+            out[n++] = c;
+            out[n++] = t[++i]; // a trail byte may be a letter, and stays as it is
+            continue;
+        }
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        out[n++] = c;
+    }
+    return n;
+}
+
+// Where a key is written: on the stack for the cells of nearly every contact.
+class KeyBuffer {
+public:
+    char* room(std::size_t size)
+    {
+        if (size <= sizeof small_)
+            return small_;
+        big_.resize(size);
+        return big_.data();
+    }
+
+private:
+    char small_[96];
+    std::string big_;
+};
+
+// Returns the key of a cell, written into buffer unless it is the cell's own bytes.
+std::string_view keyOf(int kind, std::string_view cell, KeyBuffer& buffer)
+{
+    if (kind == kName)
+        return text::trimBlanks(cell);
+    char* out = buffer.room(cell.size());
+    return {out, kind == kMobile ? writeMobileKey(cell, out) : writeEmailKey(cell, out)};
+}
+
+std::uint64_t hashBytes(std::string_view s)
+{
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ s.size();
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 32;
+    }
+    std::uint64_t w = 0;
+    for (std::size_t k = i; k < s.size(); ++k)
+        w |= std::uint64_t{static_cast<unsigned char>(s[k])} << (8 * (k - i));
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
+    return h ^ (h >> 29);
+}
+
+// A key's fingerprint: a short key's bytes and length, exact, or for a longer key a
+// mark that no short key has with where the key is kept (LongKeys); 0 for no key.
+constexpr std::uint64_t kLongMark = std::uint64_t{0xFF} << 56;
+constexpr std::size_t kShortKey = 7;
+constexpr std::size_t kShortNumber = 14; // digits, four bits each
+
+// Returns the fingerprint of a short key, or 0 for an empty or long one.
+std::uint64_t shortPrint(int kind, std::string_view key)
+{
+    if (kind == kMobile && key.size() <= kShortNumber) {
+        std::uint64_t digits = 0;
+        for (const char c : key)
+            digits = digits << 4 | static_cast<std::uint64_t>(c - '0');
+        return key.empty() ? 0 : (std::uint64_t{0x80} | key.size()) << 56 | digits;
+    }
+    if (kind != kMobile && key.size() <= kShortKey) {
+        std::uint64_t bytes = 0;
+        for (std::size_t k = 0; k < key.size(); ++k)
+            bytes |= std::uint64_t{static_cast<unsigned char>(key[k])} << (8 * k);
+        return key.empty() ? 0 : std::uint64_t{key.size()} << 56 | bytes;
+    }
+    return 0;
+}
+
+bool isLong(std::uint64_t print) { return (print & kLongMark) == kLongMark; }
+
+// The long keys of the first pass, copied one after the other as they are met, so that
+// comparing two is one look at each instead of reading their rows' lines again. One
+// store per thread of the pass; a fingerprint says which, where and how long.
+class LongKeys {
+public:
+    static constexpr std::size_t kStores = 2;
+
+    // Keeps a key in store and returns its fingerprint. A key too long to describe is
+    // not kept: its fingerprint says so, and its row is read again to compare it.
+    std::uint64_t add(std::size_t store, std::string_view key)
+    {
+        std::string& s = stores_[store].bytes;
+        const std::uint64_t length = std::min<std::uint64_t>(key.size(), kUnkept);
+        const std::uint64_t print = kLongMark | std::uint64_t{store} << 55 | std::uint64_t{s.size()} << 16 | length;
+        if (length < kUnkept)
+            s.append(key);
+        return print;
+    }
+    // Returns a kept key; null data for one not kept.
+    std::string_view key(std::uint64_t print) const
+    {
+        const std::uint64_t length = print & 0xFFFF;
+        if (length == kUnkept)
+            return {};
+        const std::string& s = stores_[print >> 55 & 1].bytes;
+        return std::string_view(s).substr((print >> 16) & ((std::uint64_t{1} << 39) - 1), length);
+    }
+    // Makes room for bytes more in store without moving what it holds.
+    void reserve(std::size_t store, std::size_t bytes) { stores_[store].bytes.reserve(bytes); }
+
+private:
+    static constexpr std::uint64_t kUnkept = 0xFFFF;
+    // Each thread's store on cache lines of its own: both grow at once.
+    struct alignas(64) Store {
+        std::string bytes;
+    };
+    Store stores_[kStores];
+};
+
+// Returns the 32 bits the pairs are sorted by, in the high half.
+std::uint64_t sortHash(std::uint64_t print)
+{
+    const std::uint64_t h = print * 0x9E3779B97F4A7C15ULL;
+    return (h ^ h >> 29) & 0xFFFFFFFF00000000ULL;
+}
+
+int rowOf(std::uint64_t pair) { return static_cast<int>(pair & 0xFFFFFFFFu); }
+std::uint32_t hashOf(std::uint64_t pair) { return static_cast<std::uint32_t>(pair >> 32); }
+
+// Sorts pairs of a 32-bit hash (high half) and a row (low half) by hash, keeping
+// equal hashes in row order: three stable passes of 11 bits over the high half.
+void sortByHash(std::vector<std::uint64_t>& pairs, std::vector<std::uint64_t>& scratch)
+{
+    constexpr int kBits = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+    scratch.resize(pairs.size());
+    for (int shift = 32; shift < 64; shift += kBits) {
+        std::size_t counts[kBuckets] = {};
+        for (const std::uint64_t p : pairs)
+            ++counts[(p >> shift) & (kBuckets - 1)];
+        std::size_t at = 0;
+        for (std::size_t& c : counts)
+            at += std::exchange(c, at);
+        for (const std::uint64_t p : pairs)
+            scratch[counts[(p >> shift) & (kBuckets - 1)]++] = p;
+        pairs.swap(scratch);
+    }
+}
+
+// Finds up to wanted commas of a line; returns how many, their places in at. The
+// commas of 64 bytes at a time are found first and then read off their bit mask.
+int findCommas(std::string_view line, int wanted, std::uint32_t* at)
+{
+    int found = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    const auto lane = [&](std::size_t from) {
+        return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + from)), comma)))};
+    };
+    for (; i + 64 <= line.size(); i += 64) {
+        std::uint64_t mask = lane(i) | lane(i + 16) << 16 | lane(i + 32) << 32 | lane(i + 48) << 48;
+        for (; mask != 0; mask &= mask - 1) {
+            at[found++] = static_cast<std::uint32_t>(i) + static_cast<std::uint32_t>(__builtin_ctzll(mask));
+            if (found == wanted)
+                return found;
+        }
+    }
+    for (; i + 16 <= line.size(); i += 16) {
+        for (std::uint64_t mask = lane(i); mask != 0; mask &= mask - 1) {
+            at[found++] = static_cast<std::uint32_t>(i) + static_cast<std::uint32_t>(__builtin_ctzll(mask));
+            if (found == wanted)
+                return found;
+        }
+    }
+#endif
+    // A comma is never part of a GBK character, so the bytes need no decoding.
+    for (; i < line.size(); ++i) {
+        if (line[i] == ',') {
+            at[found++] = static_cast<std::uint32_t>(i);
+            if (found == wanted)
+                return found;
+        }
+    }
+    return found;
+}
+
+// The cells the keys are read from, straight from a row's loaded line when the
+// table's columns are the line's fields.
+class KeyCells {
+public:
+    explicit KeyCells(const ui::grid::GridModel& grid)
+        : grid_(grid), linesHold_(grid.linesHoldColumns(book::kColName, kKeySpan))
+    {
+    }
+
+    // Fills cells with the name, mobile and e-mail cells of a row.
+    void read(int row, std::string_view (&cells)[kKinds]) const
+    {
+        const std::string_view line = linesHold_ ? grid_.loadedLine(row) : std::string_view();
+        if (line.data() == nullptr) {
+            std::string_view all[kKeySpan];
+            grid_.cellTexts(row, book::kColName, kKeySpan, all);
+            for (int kind = 0; kind < kKinds; ++kind)
+                cells[kind] = all[kKeyColumns[kind] - book::kColName];
+            return;
+        }
+        // The last key field ends at the comma after it.
+        std::uint32_t commas[kKeySpan];
+        const int found = findCommas(line, kKeySpan, commas);
+        for (int kind = 0; kind < kKinds; ++kind)
+            cells[kind] = field(line, kKeyColumns[kind] - book::kColName, commas, found);
+    }
+
+    // Returns one key cell of a row.
+    std::string_view read(int row, int kind) const
+    {
+        const std::string_view line = linesHold_ ? grid_.loadedLine(row) : std::string_view();
+        if (line.data() == nullptr)
+            return grid_.cellText(row, kKeyColumns[kind]);
+        const int index = kKeyColumns[kind] - book::kColName;
+        std::uint32_t commas[kKeySpan];
+        return field(line, index, commas, findCommas(line, index + 1, commas));
+    }
+
+private:
+    static std::string_view field(std::string_view line, int index, const std::uint32_t* commas, int found)
+    {
+        if (index > found)
+            return {};
+        const std::size_t begin = index == 0 ? 0 : commas[index - 1] + 1;
+        const std::size_t end = index < found ? commas[index] : line.size();
+        return line.substr(begin, end - begin);
+    }
+
+    const ui::grid::GridModel& grid_;
+    bool linesHold_;
+};
+
+// What the first pass makes of its rows: per key, the (hash, row) pairs of the rows
+// that have the key; the rows' fingerprints go into arrays shared by the threads.
+struct Pairs {
+    std::vector<std::uint64_t> pairs[kKinds];
+};
+
+// Fingerprints rows from..to - 1, keeping long keys in store; stops early, returning
+// false, when keepGoing says so.
+template <typename KeepGoing>
+bool fingerprintRows(const KeyCells& cells, int from, int to, std::vector<std::uint64_t> (&prints)[kKinds],
+                     LongKeys& longKeys, std::size_t store, Pairs& out, KeepGoing keepGoing)
+{
+    std::size_t used[kKinds] = {};
+    for (auto& p : out.pairs)
+        p.resize(static_cast<std::size_t>(to - from));
+    // Room for an e-mail address a row and some long names; pages are only taken as used.
+    longKeys.reserve(store, static_cast<std::size_t>(to - from) * 48);
+    KeyBuffer buffer;
+    std::string_view keyCells[kKinds];
+    for (int r = from; r < to; ++r) {
+        if ((r - from) % kReportEvery == kReportEvery - 1 && !keepGoing(r - from))
+            return false;
+        cells.read(r, keyCells);
+        for (int kind = 0; kind < kKinds; ++kind) {
+            const std::string_view key = keyOf(kind, keyCells[kind], buffer);
+            if (key.empty()) {
+                prints[kind][static_cast<std::size_t>(r)] = 0;
+                continue;
+            }
+            std::uint64_t print = shortPrint(kind, key);
+            std::uint64_t hash;
+            if (print != 0) {
+                hash = sortHash(print);
+            } else {
+                print = longKeys.add(store, key);
+                hash = hashBytes(key) & 0xFFFFFFFF00000000ULL;
+            }
+            prints[kind][static_cast<std::size_t>(r)] = print;
+            out.pairs[kind][used[kind]++] = hash | static_cast<std::uint32_t>(r);
+        }
+    }
+    for (int kind = 0; kind < kKinds; ++kind)
+        out.pairs[kind].resize(used[kind]);
+    return true;
+}
+
+class UnionFind {
+public:
+    explicit UnionFind(int size) : parent_(static_cast<std::size_t>(size))
+    {
+        for (int i = 0; i < size; ++i)
+            parent_[static_cast<std::size_t>(i)] = i;
+    }
+    int find(int x)
+    {
+        while (parent_[static_cast<std::size_t>(x)] != x) {
+            int& p = parent_[static_cast<std::size_t>(x)];
+            p = parent_[static_cast<std::size_t>(p)];
+            x = p;
+        }
+        return x;
+    }
+    // Joins the sets of a and b under the smaller root, so a root is its set's first row.
+    void unite(int a, int b)
+    {
+        a = find(a);
+        b = find(b);
+        if (a < b)
+            parent_[static_cast<std::size_t>(b)] = a;
+        else if (b < a)
+            parent_[static_cast<std::size_t>(a)] = b;
+    }
+    std::vector<int>& parents() { return parent_; }
+
+private:
+    std::vector<int> parent_;
+};
+
+// Joins the rows of one run of equal sort hashes that have one key.
+void joinRun(const KeyCells& cells, int kind, const std::vector<std::uint64_t>& prints, const LongKeys& longKeys,
+             const std::uint64_t* first, const std::uint64_t* last, UnionFind& sets, std::vector<int>& rest)
+{
+    KeyBuffer buffer;
+    std::string pivotCopy;
+    std::string rowCopy;
+    // Returns a row's long key, into copy when it was not kept.
+    const auto longKey = [&](int row, std::string& copy) {
+        const std::string_view kept = longKeys.key(prints[static_cast<std::size_t>(row)]);
+        if (kept.data() != nullptr)
+            return kept;
+        copy = keyOf(kind, cells.read(row, kind), buffer);
+        return std::string_view(copy);
+    };
+    rest.clear();
+    for (const std::uint64_t* p = first; p != last; ++p)
+        rest.push_back(rowOf(*p));
+    // Nearly always one pass: a second only when two keys share a sort hash.
+    while (rest.size() >= 2) {
+        const int pivot = rest.front();
+        const std::uint64_t print = prints[static_cast<std::size_t>(pivot)];
+        const bool compare = isLong(print);
+        const std::string_view pivotKey = compare ? longKey(pivot, pivotCopy) : std::string_view();
+        std::size_t kept = 0;
+        for (std::size_t i = 1; i < rest.size(); ++i) {
+            const int row = rest[i];
+            const std::uint64_t other = prints[static_cast<std::size_t>(row)];
+            if (compare ? isLong(other) && longKey(row, rowCopy) == pivotKey : other == print)
+                sets.unite(pivot, row);
+            else
+                rest[kept++] = row;
+        }
+        rest.resize(kept);
+    }
+}
+
+bool isBlank(std::string_view value) { return text::trimBlanks(value).empty(); }
+
+} // namespace
+
+std::string_view nameKey(std::string_view name) { return text::trimBlanks(name); }
+
+std::string mobileKey(std::string_view mobile)
+{
+    std::string out(mobile.size(), '\0');
+    out.resize(writeMobileKey(mobile, out.data()));
+    return out;
+}
+
+std::string emailKey(std::string_view email)
+{
+    std::string out(email.size(), '\0');
+    out.resize(writeEmailKey(email, out.data()));
+    return out;
+}
+
+DuplicateSets findDuplicateSets(const book::ContactBook& book,
+                                const std::function<bool(std::int64_t, std::int64_t)>& progress)
+{
+    const ui::grid::GridModel& grid = book.grid();
+    const int n = book.dataRowCount();
+    const std::int64_t total = std::int64_t{n} * 2;
+    const auto report = [&](std::int64_t done) { return !progress || progress(done, total); };
+
+    const KeyCells cells(grid);
+    std::vector<std::uint64_t> prints[kKinds];
+    for (auto& p : prints)
+        p.resize(static_cast<std::size_t>(n) + 1);
+    // Rows 1..half on this thread, which reports, the rest on another.
+    const int half = n >= kTwoThreadsFrom ? n / 2 : n;
+    LongKeys longKeys;
+    Pairs first, second;
+    std::atomic<bool> stop{false};
+    std::thread other;
+    if (half < n)
+        other = std::thread([&] {
+            (void)fingerprintRows(cells, half + 1, n + 1, prints, longKeys, 1, second,
+                                  [&](int) { return !stop.load(); });
+        });
+    const bool done = fingerprintRows(cells, 1, half + 1, prints, longKeys, 0, first, [&](int rows) {
+        if (!report(std::int64_t{rows} * n / std::max(half, 1)))
+            stop = true;
+        return !stop.load();
+    });
+    if (other.joinable())
+        other.join();
+    if (!done || stop)
+        return {};
+
+    UnionFind sets(n + 1);
+    {
+        std::vector<std::uint64_t> scratch;
+        std::vector<int> rest;
+        for (int kind = 0; kind < kKinds; ++kind) {
+            // The second half's rows follow the first's, so the pairs stay in table order.
+            std::vector<std::uint64_t>& p = first.pairs[kind];
+            p.insert(p.end(), second.pairs[kind].begin(), second.pairs[kind].end());
+            std::vector<std::uint64_t>().swap(second.pairs[kind]);
+            sortByHash(p, scratch);
+            for (std::size_t i = 0; i < p.size();) {
+                std::size_t j = i + 1;
+                while (j < p.size() && hashOf(p[j]) == hashOf(p[i]))
+                    ++j;
+                if (j - i >= 2)
+                    joinRun(cells, kind, prints[kind], longKeys, p.data() + i, p.data() + j, sets, rest);
+                i = j;
+            }
+            std::vector<std::uint64_t>().swap(p);
+            std::vector<std::uint64_t>().swap(prints[kind]);
+            if (!report(n + std::int64_t{n} * (kind + 1) / kKinds))
+                return {};
+        }
+    }
+
+    // Roots are first rows, so meeting them in table order orders the sets.
+    std::vector<int> size(static_cast<std::size_t>(n) + 1, 0);
+    std::vector<int>& root = sets.parents();
+    for (int r = 1; r <= n; ++r) {
+        root[static_cast<std::size_t>(r)] = sets.find(r);
+        ++size[static_cast<std::size_t>(root[static_cast<std::size_t>(r)])];
+    }
+    std::vector<std::size_t> starts;
+    std::size_t members = 0;
+    // size[] of a root becomes where its set's next row goes.
+    for (int r = 1; r <= n; ++r) {
+        int& s = size[static_cast<std::size_t>(r)];
+        if (root[static_cast<std::size_t>(r)] != r || s < 2) {
+            s = -1;
+            continue;
+        }
+        starts.push_back(members);
+        members += static_cast<std::size_t>(std::exchange(s, static_cast<int>(members)));
+    }
+    if (starts.empty())
+        return {};
+    starts.push_back(members);
+    std::vector<int> rows(members);
+    for (int r = 1; r <= n; ++r) {
+        int& at = size[static_cast<std::size_t>(root[static_cast<std::size_t>(r)])];
+        if (at >= 0)
+            rows[static_cast<std::size_t>(at++)] = r;
+    }
+    return DuplicateSets(std::move(rows), std::move(starts));
+}
+
+ContactFields fieldsOf(const book::ContactBook& book, int row)
+{
+    ContactFields out;
+    for (int c = book::kColName; c < book::kColumnCount; ++c)
+        out[static_cast<std::size_t>(c - 1)] = std::string(book.cell(row, c));
+    return out;
+}
+
+ContactFields mergeFields(const ContactFields& kept, const std::vector<ContactFields>& others)
+{
+    ContactFields out = kept;
+    for (std::size_t f = 0; f < out.size(); ++f) {
+        if (!isBlank(out[f]))
+            continue;
+        for (const ContactFields& o : others) {
+            if (!isBlank(o[f])) {
+                out[f].clear();
+                exchange::appendCellText(o[f], out[f]);
+                break;
+            }
+        }
+    }
+    // The entries go after the remark as it stands once filled, so a remark taken
+    // from another contact is not repeated as an entry of its own.
+    static const std::string label = gbk("合并:");
+    std::string entries;
+    std::vector<std::string_view> added[std::tuple_size_v<ContactFields>];
+    for (const ContactFields& o : others) {
+        for (std::size_t f = 0; f < out.size(); ++f) {
+            const std::string_view value = text::trimBlanks(o[f]);
+            if (value.empty() || value == text::trimBlanks(out[f]) ||
+                std::find(added[f].begin(), added[f].end(), value) != added[f].end())
+                continue;
+            added[f].push_back(value);
+            entries.append(label).append(book::columnTitle(static_cast<int>(f) + 1)) += ':';
+            exchange::appendCellText(value, entries);
+            entries += '\t';
+        }
+    }
+    if (!entries.empty()) {
+        std::string& remark = out[book::kColRemark - 1];
+        if (!remark.empty() && remark.back() != '\t')
+            remark += '\t';
+        remark += entries;
+    }
+    return out;
+}
+
+int mergeRows(book::ContactBook& book, int kept, const std::vector<int>& others)
+{
+    const int n = book.dataRowCount();
+    std::vector<int> rows;
+    for (const int r : others)
+        if (r >= 1 && r <= n && r != kept)
+            rows.push_back(r);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (kept < 1 || kept > n || rows.empty())
+        return kept;
+
+    std::vector<ContactFields> merged;
+    for (const int r : rows)
+        merged.push_back(fieldsOf(book, r));
+    const ContactFields before = fieldsOf(book, kept);
+    const ContactFields after = mergeFields(before, merged);
+    ui::grid::GridModel& grid = book.grid();
+    for (std::size_t f = 0; f < after.size(); ++f)
+        if (after[f] != before[f])
+            grid.SetCellText(kept, static_cast<int>(f) + 1, after[f]);
+
+    int keptNow = kept;
+    for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
+        grid.DeleteRow(*r);
+        if (*r < kept)
+            --keptNow;
+    }
+    book.RenumberRows();
+    grid.FitColumnsToText();
+    book.RefreshNameIcons();
+    book.setRecordCountText(book.recordCountFor(book.dataRowCount()));
+    grid.SetFocusCell(keptNow, book::kColName);
+    grid.Invalidate();
+    book.SetModified();
+    return keptNow;
+}
+
+} // namespace lv::tools
