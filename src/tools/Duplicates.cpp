@@ -3,6 +3,7 @@
 #include "base/Gbk.h"
 #include "base/Text.h"
 #include "book/ContactBook.h"
+#include "book/EditHistory.h"
 #include "exchange/ImportText.h"
 #include "ui/grid/GridModel.h"
 
@@ -603,6 +604,7 @@ int mergeRows(book::ContactBook& book, int kept, const std::vector<int>& others)
     if (kept < 1 || kept > n || rows.empty())
         return kept;
 
+    const book::EditStep step(book.history(), gbk("合并联系人 ") + std::string(book.cell(kept, book::kColName)));
     std::vector<ContactFields> merged;
     for (const int r : rows)
         merged.push_back(fieldsOf(book, r));

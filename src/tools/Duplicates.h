@@ -75,7 +75,7 @@ ContactFields fieldsOf(const book::ContactBook& book, int row);
 ContactFields mergeFields(const ContactFields& kept, const std::vector<ContactFields>& others);
 
 // Merges the rows others into row kept as mergeFields does, removes the others and marks
-// the book modified. Photo files stay where they are: the remark names every photo
+// the book modified, all as one step of the book's history. Photo files stay where they are: the remark names every photo
 // that is no longer the contact's own. Returns the kept contact's row after the removal.
 int mergeRows(book::ContactBook& book, int kept, const std::vector<int>& others);
 

@@ -3,6 +3,7 @@
 #include "base/Gbk.h"
 #include "base/Text.h"
 #include "book/ContactBook.h"
+#include "book/EditHistory.h"
 #include "support/BookFixture.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +298,26 @@ TEST_F(DuplicatesTest, MergingCountsTheChosenGroupAgain)
     EXPECT_EQ(mergeRows(book, 3, {1}), 2);
     EXPECT_EQ(toUtf8(book.recordCountText()), "总共2条记录  朋友组有2人");
     EXPECT_EQ(book.currentRecord(), 2);
+}
+
+TEST_F(DuplicatesTest, AMergeIsOneStepThatUndoTakesBackWhole)
+{
+    load({{"张三", "139", "", "老同学", "朋友", "1.jpg"},
+          {"李四"},
+          {"张三", "138", "zs@x.cn", "", "同事", "2.jpg"},
+          {"张三", "", "", "邻居"}});
+    const std::vector<std::string> before = rows();
+    const std::size_t steps = book.history().undoCount();
+
+    ASSERT_EQ(mergeRows(book, 3, {1, 4}), 2);
+    const std::vector<std::string> merged = rows();
+    EXPECT_EQ(book.history().undoCount(), steps + 1);
+    EXPECT_EQ(toUtf8(book.history().undoDescription()), "合并联系人 张三");
+
+    ASSERT_TRUE(book.Undo());
+    EXPECT_EQ(rows(), before);
+    ASSERT_TRUE(book.Redo());
+    EXPECT_EQ(rows(), merged);
 }
 
 } // namespace
