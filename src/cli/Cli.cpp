@@ -10,6 +10,7 @@
 #include "base/Text.h"
 #include "book/ContactBook.h"
 #include "exchange/Backup.h"
+#include "tools/Duplicates.h"
 
 #include <cstring>
 #include <filesystem>
@@ -29,6 +30,7 @@ const char* const kMainHelp =
     "命令:\n"
     "  list     列出联系人，可按组别、索引、关键字、字母或首字母组合查找\n"
     "  groups   列出组别: 序号、名称、图标号\n"
+    "  duplicates  列出可能是同一个人的联系人（姓名、移动电话或 Email 相同）\n"
     "  backup   把通讯录备份到文件\n"
     "  export   把联系人导出为文本文件、网页、Excel 工作簿或 vCard 文件\n"
     "  emails   导出所选组别的群发 E-mail 地址\n"
@@ -63,6 +65,49 @@ const char* const kBackupHelp =
     "\n"
     "把通讯录写入备份文件（与 book.ctk 同一格式）并输出它的路径。\n"
     "默认文件名为当前目录中的“通讯录备份文件(年月日).bak”。\n";
+
+const char* const kDuplicatesHelp =
+    "用法: lorvane-cli [--dir 目录] duplicates\n"
+    "\n"
+    "像“查找重复联系人”一样找出可能是同一个人的联系人: 姓名相同（去掉首尾空格），\n"
+    "或移动电话的数字相同（去掉开头的 +86 或 0086），或 Email 相同（不分大小写）；\n"
+    "经由其中一项相连的联系人为一组。每组按行序输出每个联系人一行（序号、制表符、\n"
+    "13 个字段用“,”连接），组与组之间空一行。没有重复时在标准错误上说明，退出码为 1。\n";
+
+// Prints a row as list does: its number, a tab and the 13 fields joined by ",".
+void printRow(const book::ContactBook& book, int row, std::ostream& out)
+{
+    std::string_view fields[book::kColumnCount - 1];
+    book.grid().cellTexts(row, book::kColName, book::kColumnCount - 1, fields);
+    std::string line = std::string(book.cell(row, book::kColNumber)) + '\t';
+    for (int i = 0; i < book::kColumnCount - 1; ++i) {
+        if (i > 0)
+            line += ',';
+        line += fields[i];
+    }
+    out << toUtf8(line) << '\n';
+}
+
+int runDuplicates(const Options& o, std::ostream& out, std::ostream& err)
+{
+    if (!o.args.empty())
+        return usage(err, kDuplicatesHelp, "duplicates 不接受参数: " + o.args.front());
+    LoadedBook loaded(o.dir, err);
+    if (!loaded.loaded)
+        return kShown;
+    const tools::DuplicateSets sets = tools::findDuplicateSets(loaded.book);
+    if (sets.empty()) {
+        loaded.prompt.message(gbk("没有找到重复的联系人。"), gbk("提醒"), PromptIcon::Information);
+        return kShown;
+    }
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+        if (k > 0)
+            out << '\n';
+        for (const int row : sets.set(k))
+            printRow(loaded.book, row, out);
+    }
+    return kOk;
+}
 
 int runGroups(const Options& o, std::ostream& out, std::ostream& err)
 {
@@ -188,20 +233,10 @@ int runList(const Options& o, std::ostream& out, std::ostream& err)
     }
     }
 
-    std::string_view fields[book::kColumnCount - 1];
     const int n = book.dataRowCount();
-    for (int r = 1; r <= n; ++r) {
-        if (!book.isRowVisible(r))
-            continue;
-        loaded.grid.cellTexts(r, book::kColName, book::kColumnCount - 1, fields);
-        std::string line = std::string(loaded.grid.cellText(r, book::kColNumber)) + '\t';
-        for (int i = 0; i < book::kColumnCount - 1; ++i) {
-            if (i > 0)
-                line += ',';
-            line += fields[i];
-        }
-        out << toUtf8(line) << '\n';
-    }
+    for (int r = 1; r <= n; ++r)
+        if (book.isRowVisible(r))
+            printRow(book, r, out);
     return kOk;
 }
 
@@ -244,6 +279,7 @@ int run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
     static const Command commands[] = {
         {"list", kListHelp, runList},
         {"groups", kGroupsHelp, runGroups},
+        {"duplicates", kDuplicatesHelp, runDuplicates},
         {"backup", kBackupHelp, runBackup},
         {"export", kExportHelp, runExport},
         {"emails", kEmailsHelp, runEmails},

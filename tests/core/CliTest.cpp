@@ -113,6 +113,31 @@ TEST_F(CliTest, MessagesAndErrorsGoToStderrWithTheirCodes)
     }
 }
 
+TEST_F(CliTest, DuplicatesListsEachSetInTableOrderWithABlankLineBetween)
+{
+    dir.write("book.ctk", gbk("张三,13900001111,,,,,,,,,,朋友,\r\n"
+                              "李四,,,,,,,li@x.cn,,,,,\r\n"
+                              "老张,+86 139-0000-1111,,,,,,,,,,,\r\n"
+                              "王五,,,,,,,,,,,,\r\n"
+                              "小李,,,,,,,LI@X.cn,,,,,\r\n"));
+    const CliRun r = run({"--dir", dir.path(), "duplicates"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "1\t张三,13900001111,,,,,,,,,,朋友,\n"
+                     "3\t老张,+86 139-0000-1111,,,,,,,,,,,\n"
+                     "\n"
+                     "2\t李四,,,,,,,li@x.cn,,,,,\n"
+                     "5\t小李,,,,,,,LI@X.cn,,,,,\n");
+}
+
+TEST_F(CliTest, DuplicatesWithoutAnySaysSoAndEndsWithOne)
+{
+    const CliRun r = run({"--dir", dir.path(), "duplicates"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_NE(r.err.find("没有找到重复的联系人。"), std::string::npos) << r.err;
+    EXPECT_EQ(run({"--dir", dir.path(), "duplicates", "extra"}).code, 2);
+}
+
 TEST_F(CliTest, MissingBookGivesTheFileErrorNotACrash)
 {
     const CliRun r = run({"--dir", dir.file("empty"), "list"});
