@@ -23,16 +23,19 @@ namespace lv::tools {
 namespace {
 
 // Finding the sets of a million contacts. One pass over the table turns each row's
-// three keys into 64-bit fingerprints: the key's bytes themselves when it is short
-// (most names, every mobile number), else a hash under a mark no short key has. The
-// pass reads the loaded lines in table order on two threads, each half of the rows.
-// Per key, (hash, row) pairs are radix-sorted by a 32-bit hash of the fingerprint,
-// so equal keys lie side by side in table order, and each run of equal hashes is
-// joined in a union-find whose root is always a set's first row; rows whose
-// fingerprints are hashes are compared byte for byte as well. Hash tables were the
-// other way: a million random probes into tens of megabytes miss the cache at every
-// key. Comparing every run's keys in the book's own lines took as long as all the
-// rest (one row of a run at a time, all over 100 MiB), hence the exact fingerprints.
+// three keys into 64-bit fingerprints: a short key's bytes themselves (most names,
+// every mobile number), exact, or for a longer key a mark and where a copy of it was
+// kept. The pass reads the loaded lines in table order, each half of the rows on a
+// thread of its own. Per key, (hash, row) pairs are radix-sorted by a 32-bit hash
+// (the names on one thread, the other two keys on the other), so equal keys lie side
+// by side in table order; each run of equal hashes is joined in a union-find whose
+// root is always a set's first row, comparing fingerprints, or the kept copies of
+// long keys byte for byte. Hash tables were the other way: a million random probes
+// into tens of megabytes miss the cache at every key. Comparing the keys of each run
+// in the book's own lines took as long as all the rest (a row of a run at a time, all
+// over 100 MiB), hence the fingerprints and the copies. At a million contacts (bench/)
+// the pass was 200 ms with a copy of every short key made by the C library's memcpy
+// of a variable size, 114 ms with the bytes gathered in a loop.
 
 enum Kind : int { kName, kMobile, kEmail, kKinds };
 constexpr int kKeyColumns[kKinds] = {book::kColName, book::kColMobile, book::kColEmail};
@@ -488,16 +491,38 @@ DuplicateSets findDuplicateSets(const book::ContactBook& book,
     if (!done || stop)
         return {};
 
+    // The second half's rows follow the first's, so the pairs stay in table order.
+    for (int kind = 0; kind < kKinds; ++kind) {
+        std::vector<std::uint64_t>& p = first.pairs[kind];
+        p.insert(p.end(), second.pairs[kind].begin(), second.pairs[kind].end());
+        std::vector<std::uint64_t>().swap(second.pairs[kind]);
+    }
+    // The names, nearly every row, are sorted here while the other keys are sorted on
+    // the second thread.
+    {
+        std::thread others;
+        const auto sortOthers = [&] {
+            std::vector<std::uint64_t> scratch;
+            for (int kind = kName + 1; kind < kKinds; ++kind)
+                sortByHash(first.pairs[kind], scratch);
+        };
+        if (half < n)
+            others = std::thread(sortOthers);
+        std::vector<std::uint64_t> scratch;
+        sortByHash(first.pairs[kName], scratch);
+        if (others.joinable())
+            others.join();
+        else
+            sortOthers();
+    }
+    if (!report(std::int64_t{n} + n / 2))
+        return {};
+
     UnionFind sets(n + 1);
     {
-        std::vector<std::uint64_t> scratch;
         std::vector<int> rest;
         for (int kind = 0; kind < kKinds; ++kind) {
-            // The second half's rows follow the first's, so the pairs stay in table order.
             std::vector<std::uint64_t>& p = first.pairs[kind];
-            p.insert(p.end(), second.pairs[kind].begin(), second.pairs[kind].end());
-            std::vector<std::uint64_t>().swap(second.pairs[kind]);
-            sortByHash(p, scratch);
             for (std::size_t i = 0; i < p.size();) {
                 std::size_t j = i + 1;
                 while (j < p.size() && hashOf(p[j]) == hashOf(p[i]))
@@ -508,7 +533,7 @@ DuplicateSets findDuplicateSets(const book::ContactBook& book,
             }
             std::vector<std::uint64_t>().swap(p);
             std::vector<std::uint64_t>().swap(prints[kind]);
-            if (!report(n + std::int64_t{n} * (kind + 1) / kKinds))
+            if (!report(n + n / 2 + std::int64_t{n - n / 2} * (kind + 1) / kKinds))
                 return {};
         }
     }
@@ -516,9 +541,11 @@ DuplicateSets findDuplicateSets(const book::ContactBook& book,
     // Roots are first rows, so meeting them in table order orders the sets.
     std::vector<int> size(static_cast<std::size_t>(n) + 1, 0);
     std::vector<int>& root = sets.parents();
+    // A parent is never after its child, so in table order each parent's root is known.
     for (int r = 1; r <= n; ++r) {
-        root[static_cast<std::size_t>(r)] = sets.find(r);
-        ++size[static_cast<std::size_t>(root[static_cast<std::size_t>(r)])];
+        int& parent = root[static_cast<std::size_t>(r)];
+        parent = root[static_cast<std::size_t>(parent)];
+        ++size[static_cast<std::size_t>(parent)];
     }
     std::vector<std::size_t> starts;
     std::size_t members = 0;

@@ -130,6 +130,14 @@ TEST_F(DuplicatesTest, SetsAreConnectedGroupsInTableOrderOrderedByFirstRow)
     EXPECT_EQ(sets(), (std::vector<std::vector<int>>{{1, 4, 6}, {2, 5, 7}}));
 }
 
+TEST_F(DuplicatesTest, AnEditedRowIsReadFromItsCellsNotItsOldLine)
+{
+    load({{"张三", "139"}, {"李四", "138"}, {"王五", "137"}});
+    grid.SetCellText(2, book::kColMobile, "+86 139");
+    grid.SetCellText(3, book::kColName, gbk("王五五"));
+    EXPECT_EQ(sets(), (std::vector<std::vector<int>>{{1, 2}}));
+}
+
 TEST_F(DuplicatesTest, ManyRowsSharingHashBucketsStillJoinOnlyEqualKeys)
 {
     // Enough distinct keys that some share the 32 bits the sort groups by.
