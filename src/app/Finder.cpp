@@ -1,6 +1,7 @@
 #include "app/Finder.h"
 
 #include "app/Pinyin.h"
+#include "app/QuickFind.h"
 #include "base/Gbk.h"
 #include "base/Prompt.h"
 #include "base/Text.h"
@@ -241,6 +242,36 @@ void Finder::InitialsFilter(std::string_view initialsText)
     if (book_.groupSelection() != 0)
         book_.setGroupSelection(0);
     settle(book_, out.firstShown);
+}
+
+int Finder::QuickFind(std::string_view typed)
+{
+    const QuickFindQuery query(typed);
+    if (query.showsEveryone()) {
+        ShowEveryone();
+        return book_.dataRowCount();
+    }
+    const ui::grid::GridModel& grid = book_.grid();
+    grid.prepareColumnScan(book::kColEmail);
+    if (query.isNumber())
+        for (const int col : {book::kColMobile, book::kColHome, book::kColOffice})
+            grid.prepareColumnScan(col);
+    const Outcome out = showWhere(book_, [&](int r) {
+        QuickFindCells cells;
+        cells.name = grid.cellText(r, book::kColName);
+        if (query.isNumber()) {
+            cells.mobile = grid.cellText(r, book::kColMobile);
+            cells.home = grid.cellText(r, book::kColHome);
+            cells.office = grid.cellText(r, book::kColOffice);
+        }
+        cells.email = grid.cellText(r, book::kColEmail);
+        return query.matches(cells);
+    });
+    if (book_.groupSelection() != 0)
+        book_.setGroupSelection(0);
+    book_.setRecordCountText(book::foundCountText(book_.dataRowCount(), out.shown));
+    settle(book_, out.firstShown);
+    return out.shown;
 }
 
 } // namespace lv::app

@@ -1,6 +1,6 @@
 #pragma once
 // The ways of narrowing the contact list: the group box, the index filter, the
-// keyword search, the letter buttons, the initials edit and show-everyone. None of
+// keyword search, the letter buttons, the initials edit, quick find and show-everyone. None of
 // them removes or reorders a contact: each walks every data row once and gives it
 // the title row's height (shown) or 0 (hidden), starting from scratch rather than
 // narrowing what the previous filter left. The window passes what its controls hold.
@@ -47,6 +47,11 @@ public:
     // Shows the contacts whose name starts with characters of those pinyin initials
     // (everyone for an empty text) and puts the group box on item 0.
     void InitialsFilter(std::string_view initialsText);
+
+    // Shows every contact that the quick-find text stands for (QuickFind.h), in any
+    // group, counts them in the record count text and puts the group box on item 0;
+    // an empty text shows everyone as ShowEveryone does. Returns the number shown.
+    int QuickFind(std::string_view typed);
 
 private:
     book::ContactBook& book_;

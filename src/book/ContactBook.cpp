@@ -90,6 +90,11 @@ std::string groupCountText(int n, std::string_view name, int members)
     return totalTextPlain(n) + "  " + std::string(name) + gbk("组有") + text::fromInt(members) + gbk("人");
 }
 
+std::string foundCountText(int n, int found)
+{
+    return totalTextPlain(n) + "  " + gbk("找到") + text::fromInt(found) + gbk("人");
+}
+
 ContactBook::ContactBook(ui::grid::GridModel& grid, Prompt& prompt, std::string programDirectory)
     : grid_(grid), prompt_(prompt), programDir_(std::move(programDirectory)), pane0_(savedText()),
       history_(std::make_unique<EditHistory>(*this))

@@ -75,6 +75,8 @@ std::string totalText(int n);           // " 总共%d条记录"
 std::string totalTextPlain(int n);      // "总共%d条记录"
 // "总共%d条记录  " followed by name joined to "组有%d人".
 std::string groupCountText(int n, std::string_view name, int members);
+// "总共%d条记录  " followed by "找到%d人" (quick find).
+std::string foundCountText(int n, int found);
 
 class ContactBook {
 public:

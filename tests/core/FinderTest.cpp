@@ -319,3 +319,65 @@ TEST_F(FinderTest, FilterNotifiesLayoutOnceAndKeepsTheListener)
 
 } // namespace
 } // namespace lv::find
+
+namespace lv::find {
+namespace {
+
+TEST_F(FinderTest, QuickFindShowsMatchesOfTheWholeBookAndCountsThem)
+{
+    struct Case {
+        const char* typed;
+        Names shown;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"zs", {"张三"}, "initials"},
+        {"zhang", {"张三", "张伟", " 张强"}, "a syllable"},
+        {"x", {"李小明", "陆星梅", "李小"}, "an initial inside the name"},
+        {"lixiao", {"李小明", "李小"}, "full pinyin"},
+        {"139", {"张三"}, "a number: the mobile, not the remark or photo holding 139"},
+        {"qq.com", {"张三"}, "the e-mail, letter case ignored"},
+        {"a", {"Alice"}, "an ASCII name; 丄's trail byte is no A"},
+        {"qwerty", {}, "nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + ": " + c.why);
+        book.setGroupSelection(3);
+        EXPECT_EQ(finder.QuickFind(gbk(c.typed)), static_cast<int>(c.shown.size()));
+        EXPECT_EQ(shownNames(), c.shown);
+        EXPECT_EQ(book.groupSelection(), 0);
+        EXPECT_EQ(pane1(), "总共14条记录  找到" + std::to_string(c.shown.size()) + "人");
+        EXPECT_EQ(grid.GetFocusCell(), firstShownCell());
+    }
+    finder.QuickFind("  ");
+    EXPECT_EQ(shownNames(), kEveryone);
+    EXPECT_EQ(pane1(), "总共14条记录");
+    EXPECT_EQ(focusRow(), 1);
+}
+
+// Nothing is kept between searches that an edit, a move or a new row could outdate.
+TEST_F(FinderTest, QuickFindFollowsEditsMovesAndNewRows)
+{
+    EXPECT_EQ(finder.QuickFind("zhangsan"), 1);
+    ASSERT_TRUE(grid.SetCellText(1, book::kColName, gbk("单田芳")));
+    EXPECT_EQ(finder.QuickFind("zhangsan"), 0);
+    EXPECT_EQ(shownNames(), Names{});
+    EXPECT_EQ(finder.QuickFind("shantf"), 1);
+    EXPECT_EQ(shownNames(), Names{"单田芳"});
+
+    // The row leaves the top and another moves in front of the loaded rows.
+    ASSERT_TRUE(grid.DeleteRow(1));
+    EXPECT_EQ(finder.QuickFind("shantf"), 0);
+    const int row = grid.InsertRow("", 1);
+    ASSERT_EQ(row, 1);
+    ASSERT_TRUE(grid.SetCellText(row, book::kColName, gbk("曾国藩")));
+    ASSERT_TRUE(grid.SetCellText(row, book::kColOffice, "0755-1234-5678"));
+    EXPECT_EQ(finder.QuickFind("zgf"), 1);
+    EXPECT_EQ(finder.QuickFind("12345678"), 1);
+    EXPECT_EQ(shownNames(), Names{"曾国藩"});
+    EXPECT_EQ(finder.QuickFind("zhangwei"), 1);
+    EXPECT_EQ(shownNames(), Names{"张伟"});
+}
+
+} // namespace
+} // namespace lv::find
