@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTime>
+#include <QSignalBlocker>
 #include <QToolBar>
 
 #include <algorithm>
@@ -250,7 +251,11 @@ void CAddressBookDlg::buildClient()
     const int searchEditLeft = x;
     const int searchEditWidth = 170;
     x += searchEditWidth + 4;
-    const int topRight = x + kPictureButtonSize + 6;
+    // Quick find sits at the band's right end, after the search button.
+    QLabel* quickFindLabel = label(QStringLiteral("快速查找："), "quickFindLabel");
+    const int quickFindLabelWidth = labelWidth(quickFindLabel->text());
+    const int quickFindEditWidth = 150;
+    const int topRight = x + kPictureButtonSize + 10 + quickFindLabelWidth + quickFindEditWidth + 6;
 
     // Bottom band: the surname letters and the initials edit, which takes what is left.
     QLabel* letterLabel = label(QStringLiteral("按姓氏拼音首字母查找："), "letterLabel");
@@ -264,9 +269,16 @@ void CAddressBookDlg::buildClient()
     const int bottomTop = gridTop + kGridDesignHeight + 4;
     const int clientHeight = bottomTop + kBottomBandHeight + 4;
 
+    quickFindEdit_ = new QLineEdit(client_);
+    quickFindEdit_->setObjectName(QStringLiteral("quickFindEdit"));
+    quickFindEdit_->setPlaceholderText(QStringLiteral("拼音、首字母、电话"));
+    const int quickFindLeft = clientWidth - kMargin - 6 - quickFindEditWidth;
+    place(quickFindEdit_, quickFindLeft, rowY, quickFindEditWidth, kControlHeight, kMoveRight);
+    place(quickFindLabel, quickFindLeft - quickFindLabelWidth, rowY, quickFindLabelWidth, kControlHeight, kMoveRight);
+
     searchEdit_ = new QLineEdit(client_);
     searchEdit_->setObjectName(QStringLiteral("searchEdit"));
-    const int searchRight = clientWidth - kMargin - 6 - kPictureButtonSize - 4;
+    const int searchRight = quickFindLeft - quickFindLabelWidth - 10 - kPictureButtonSize - 4;
     place(searchEdit_, searchEditLeft, rowY, searchRight - searchEditLeft, kControlHeight, kWiden);
     searchButton_ = pictureButton(":/app/b-search.svg", QStringLiteral("搜索"), "searchButton");
     place(searchButton_, searchRight + 4, buttonY, kPictureButtonSize, kPictureButtonSize, kMoveRight);
@@ -296,7 +308,7 @@ void CAddressBookDlg::buildClient()
     place(initialsEdit_, x, letterY, clientWidth - kMargin - 8 - x, kControlHeight, kMoveDown | kWiden);
     frameAround(kMargin, clientWidth - kMargin, bottomTop, kBottomBandHeight, kMoveDown | kWiden, "letterFrame");
 
-    for (QLineEdit* edit : {indexEdit_, searchEdit_, initialsEdit_})
+    for (QLineEdit* edit : {indexEdit_, searchEdit_, initialsEdit_, quickFindEdit_})
         paintEdit(edit);
     client_->setMinimumSize(clientWidth, clientHeight);
     client_->installEventFilter(this);
@@ -473,6 +485,14 @@ bool CAddressBookDlg::eventFilter(QObject* watched, QEvent* event)
         clientResized(static_cast<QResizeEvent*>(event)->size());
     else if (watched == searchEdit_ && event->type() == QEvent::FocusIn)
         finder_->GroupReset();
+    else if (watched == quickFindEdit_ && event->type() == QEvent::KeyPress &&
+             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Escape empties the box, and an empty box shows everyone even when it was empty.
+        const QSignalBlocker blocker(quickFindEdit_);
+        quickFindEdit_->clear();
+        OnQuickFindChanged();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -205,6 +205,7 @@ private:
     void OnLetter(char letter);
     void OnShowEveryone();
     void OnInitialsChanged();
+    void OnQuickFindChanged();
 
     std::string programDir_;
     Prompt& prompt_;
@@ -225,6 +226,7 @@ private:
     QLineEdit* indexEdit_ = nullptr;
     QLineEdit* searchEdit_ = nullptr;
     QLineEdit* initialsEdit_ = nullptr;
+    QLineEdit* quickFindEdit_ = nullptr;
     ui::CIconButton* searchButton_ = nullptr;
     ui::CIconButton* photoButton_ = nullptr;
     QLabel* photoLabel_ = nullptr;

@@ -35,6 +35,8 @@ void CAddressBookDlg::connectFinding()
     connect(searchEdit_, &QLineEdit::textChanged, this, &CAddressBookDlg::OnSearchTextChanged);
     searchEdit_->installEventFilter(this);
     connect(initialsEdit_, &QLineEdit::textChanged, this, &CAddressBookDlg::OnInitialsChanged);
+    connect(quickFindEdit_, &QLineEdit::textChanged, this, &CAddressBookDlg::OnQuickFindChanged);
+    quickFindEdit_->installEventFilter(this);
     // Enter in a box runs its own find again, after a letter or a group may have
     // replaced what it showed.
     connect(searchEdit_, &QLineEdit::returnPressed, this, &CAddressBookDlg::OnSearch);
@@ -109,6 +111,11 @@ void CAddressBookDlg::OnShowEveryone()
 void CAddressBookDlg::OnInitialsChanged()
 {
     finder_->InitialsFilter(ui::qStringToGbk(initialsEdit_->text()));
+}
+
+void CAddressBookDlg::OnQuickFindChanged()
+{
+    finder_->QuickFind(ui::qStringToGbk(quickFindEdit_->text()));
 }
 
 } // namespace lv::app

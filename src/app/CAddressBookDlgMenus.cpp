@@ -176,13 +176,13 @@ void CAddressBookDlg::buildMainMenu()
     menuBar()->setObjectName(QStringLiteral("menuBar"));
     connect(mainMenu_, &ui::BCMenu::commandChosen, this, &CAddressBookDlg::OnCommand);
 
-    // Ctrl+F has no menu item: it takes the keyboard to the search box.
+    // Ctrl+F has no menu item: it takes the keyboard to the quick-find box.
     auto* find = new QAction(this);
     find->setObjectName(QStringLiteral("findKey"));
     find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     connect(find, &QAction::triggered, this, [this] {
-        searchEdit_->setFocus(Qt::ShortcutFocusReason);
-        searchEdit_->selectAll();
+        quickFindEdit_->setFocus(Qt::ShortcutFocusReason);
+        quickFindEdit_->selectAll();
     });
     addAction(find);
 }

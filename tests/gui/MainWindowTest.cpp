@@ -530,13 +530,13 @@ TEST_F(MainWindowTest, CommandKeysShowInTheMenusAndRunTheirCommands)
     writeSampleBook();
     open();
     activate();
-    // Ctrl+F takes the keyboard to the search box, its text selected.
-    child<QLineEdit>("searchEdit")->setText(QStringLiteral("139"));
+    // Ctrl+F takes the keyboard to the quick-find box, its text selected.
+    child<QLineEdit>("quickFindEdit")->setText(QStringLiteral("139"));
     grid().setFocus();
     QTest::keySequence(&grid(), QKeySequence(Qt::CTRL | Qt::Key_F));
-    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>("searchEdit"));
-    EXPECT_EQ(child<QLineEdit>("searchEdit")->selectedText(), QStringLiteral("139"));
-    child<QLineEdit>("searchEdit")->clear();
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>("quickFindEdit"));
+    EXPECT_EQ(child<QLineEdit>("quickFindEdit")->selectedText(), QStringLiteral("139"));
+    child<QLineEdit>("quickFindEdit")->clear();
 
     struct Case {
         int command;
@@ -628,13 +628,70 @@ TEST_F(MainWindowTest, KeysInAnEditBelongToTheEdit)
     EXPECT_EQ(grid().model().GetRowCount(), 6);
 }
 
+// Each keystroke filters the whole book; Escape and an emptied box show everyone.
+TEST_F(MainWindowTest, QuickFindFiltersAsEachKeyIsTyped)
+{
+    writeSampleBook();
+    open();
+    activate();
+    chooseGroup(2);
+    auto* edit = child<QLineEdit>("quickFindEdit");
+    EXPECT_EQ(child<QLabel>("quickFindLabel")->text(), QStringLiteral("快速查找："));
+    QTest::keySequence(&grid(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    struct Step {
+        int key;
+        std::vector<int> rows;
+        const char* why;
+    };
+    const Step steps[] = {
+        {Qt::Key_Z, {3, 5}, "张 and 赵"},
+        {Qt::Key_S, {3}, "张三 by initials"},
+        {Qt::Key_Backspace, {3, 5}, "one key back"},
+        {Qt::Key_H, {3, 5}, "zh"},
+        {Qt::Key_A, {3, 5}, "zha"},
+        {Qt::Key_O, {5}, "zhao"},
+        {Qt::Key_Escape, {1, 2, 3, 4, 5}, "Escape shows everyone"},
+        {Qt::Key_1, {1, 2, 3}, "a number: the mobiles, not the remark 139"},
+        {Qt::Key_3, {1, 2, 3}, "13"},
+        {Qt::Key_9, {1, 3}, "139"},
+        {Qt::Key_0, {1}, "1390"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.why);
+        QTest::keyClick(edit, static_cast<Qt::Key>(step.key));
+        EXPECT_EQ(shownRows(), step.rows);
+        EXPECT_EQ(child<QComboBox>("groupBox")->currentIndex(), 0);
+        if (step.key == Qt::Key_Escape) {
+            EXPECT_TRUE(edit->text().isEmpty());
+            EXPECT_EQ(pane(1), QStringLiteral("总共5条记录"));
+        } else {
+            EXPECT_EQ(pane(1), QStringLiteral("总共5条记录  找到%1人").arg(step.rows.size()));
+        }
+        EXPECT_EQ(focusRow(), step.rows.front());
+    }
+    edit->clear();
+    EXPECT_EQ(shownRows(), (std::vector<int>{1, 2, 3, 4, 5}));
+    // 六 is also read lu; the @ only ends a piece of the name, and then the e-mail decides.
+    QTest::keyClicks(edit, QStringLiteral("lu@"));
+    EXPECT_EQ(shownRows(), (std::vector<int>{2, 5}));
+    QTest::keyClicks(edit, QStringLiteral("e"));
+    EXPECT_EQ(shownRows(), (std::vector<int>{2}));
+
+    // The letter buttons keep their own rule.
+    QTest::mouseClick(child<ui::CFlatButton>("letterW"), Qt::LeftButton);
+    EXPECT_EQ(shownRows(), (std::vector<int>{4}));
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
 // --- layout -------------------------------------------------------------------------------------
 
 TEST_F(MainWindowTest, GrowingTheWindowFollowsTheLayoutFlags)
 {
     open();
-    const char* const names[] = {"searchButton", "searchEdit", "searchFrame", "gridCtrl", "letterA",
-                                 "letterAll",    "groupBox",   "indexBox",    "initialsEdit", "photoButton"};
+    const char* const names[] = {"searchButton", "searchEdit",  "searchFrame",  "gridCtrl",
+                                 "letterA",      "letterAll",   "groupBox",     "indexBox",
+                                 "initialsEdit", "photoButton", "quickFindEdit"};
     std::map<std::string, QRect> before;
     for (const char* name : names)
         before[name] = child<QWidget>(name)->geometry();
@@ -645,6 +702,7 @@ TEST_F(MainWindowTest, GrowingTheWindowFollowsTheLayoutFlags)
     const auto moved = [&](const char* name) { return child<QWidget>(name)->geometry(); };
     EXPECT_EQ(moved("searchButton"), before["searchButton"].translated(100, 0));
     EXPECT_EQ(moved("searchEdit"), before["searchEdit"].adjusted(0, 0, 100, 0));
+    EXPECT_EQ(moved("quickFindEdit"), before["quickFindEdit"].translated(100, 0));
     EXPECT_EQ(moved("searchFrame"), before["searchFrame"].adjusted(0, 0, 100, 0));
     EXPECT_EQ(moved("gridCtrl"), before["gridCtrl"].adjusted(0, 0, 100, 60));
     EXPECT_EQ(moved("letterA"), before["letterA"].translated(0, 60));
