@@ -28,7 +28,7 @@ const char* const kMainHelp =
     "参数和输出都是 UTF-8。\n"
     "\n"
     "命令:\n"
-    "  list     列出联系人，可按组别、索引、关键字、字母或首字母组合查找\n"
+    "  list     列出联系人，可按组别、索引、关键字、字母、首字母组合或快速查找\n"
     "  groups   列出组别: 序号、名称、图标号\n"
     "  duplicates  列出可能是同一个人的联系人（姓名、移动电话或 Email 相同）\n"
     "  backup   把通讯录备份到文件\n"
@@ -43,7 +43,8 @@ const char* const kMainHelp =
 
 const char* const kListHelp =
     "用法: lorvane-cli [--dir 目录] list [--group 组名]\n"
-    "                  [--index 标题 值 | --search 关键字 | --letter 字母 | --initials 首字母]\n"
+    "                  [--index 标题 值 | --search 关键字 | --letter 字母 | --initials 首字母\n"
+    "                   | --find 文字]\n"
     "\n"
     "像主窗口一样载入通讯录，选中名为“组名”的第一个组别，执行给出的一种查找\n"
     "（只给 --group 时按组别筛选），然后按行序输出每个显示的联系人:\n"
@@ -53,7 +54,9 @@ const char* const kListHelp =
     "  --index 标题 值     索引查找: 标题为 姓名 … 个人主页 之一，值为前缀\n"
     "  --search 关键字     关键字搜索（区分大小写）\n"
     "  --letter 字母       按姓氏拼音首字母查找（A…Z，没有 I、U、V）\n"
-    "  --initials 首字母   按姓名拼音首字母组合查找，如 LXM（最多 7 个字符）\n";
+    "  --initials 首字母   按姓名拼音首字母组合查找，如 LXM（最多 7 个字符）\n"
+    "  --find 文字         像“快速查找”一样在所有联系人中查找: 姓名的汉字、全拼、首字母\n"
+    "                      或混合（如 zs、zhangs、张san），电话号码的数字，Email 的文字\n";
 
 const char* const kGroupsHelp =
     "用法: lorvane-cli [--dir 目录] groups\n"
@@ -144,7 +147,7 @@ int runBackup(const Options& o, std::ostream& out, std::ostream& err)
 int runList(const Options& o, std::ostream& out, std::ostream& err)
 {
     std::optional<std::string> group;
-    enum class Filter { None, Index, Search, Letter, Initials } filter = Filter::None;
+    enum class Filter { None, Index, Search, Letter, Initials, Find } filter = Filter::None;
     std::string value;
     int indexItem = -1;
 
@@ -189,6 +192,10 @@ int runList(const Options& o, std::ostream& out, std::ostream& err)
             if (!need(1) || !setFilter(Filter::Initials))
                 return usage(err, kListHelp, "--initials 需要首字母组合，且只能给一种查找");
             value = toGbk(a[++i]);
+        } else if (arg == "--find") {
+            if (!need(1) || !setFilter(Filter::Find))
+                return usage(err, kListHelp, "--find 需要查找的文字，且只能给一种查找");
+            value = toGbk(a[++i]);
         } else {
             return usage(err, kListHelp, "未知参数: " + arg);
         }
@@ -231,6 +238,9 @@ int runList(const Options& o, std::ostream& out, std::ostream& err)
         finder.InitialsFilter(std::string_view(value).substr(0, cut));
         break;
     }
+    case Filter::Find:
+        finder.QuickFind(value);
+        break;
     }
 
     const int n = book.dataRowCount();

@@ -64,6 +64,12 @@ TEST_F(CliTest, ListRunsTheChosenFilter)
         {{"--group", "朋友", "--letter", "z"}, "1 4 5"},
         {{"--search", "139"}, "1 2 3"},
         {{"--initials", "lxm"}, "2 3"},
+        {{"--find", "zs"}, "1"},
+        {{"--find", "张w"}, "4"},
+        {{"--group", "同学", "--find", "xing"}, "3"},
+        {{"--find", "139"}, "1 3"},
+        {{"--find", "139-1111"}, "3"},
+        {{"--find", "qwerty"}, ""},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--dir", dir.path(), "list"};
@@ -95,6 +101,7 @@ TEST_F(CliTest, MessagesAndErrorsGoToStderrWithTheirCodes)
         {{"list", "--index", "相片", "x"}, 2, "相片"},
         {{"list", "--letter", "I"}, 2, "I"},
         {{"list", "--search", "a", "--letter", "A"}, 2, "list"},
+        {{"list", "--find"}, 2, "--find"},
         {{"frobnicate"}, 2, "frobnicate"},
         {{"export", "--format", "txt", "-o", "no-such-folder/out.txt"}, 1, "找不到文件"},
         {{"export", "--format", "pdf", "-o", "x"}, 2, "pdf"},
