@@ -2,6 +2,7 @@
 
 #include "app/LayoutFlags.h"
 #include "base/Gbk.h"
+#include "book/EditHistory.h"
 #include "book/Settings.h"
 #include "ui/QtText.h"
 #include "ui/CBalloonTip.h"
@@ -105,7 +106,9 @@ CAddressBookDlg::CAddressBookDlg(std::string programDirectory, Prompt& prompt, s
 
     book_->onStatusChanged = [this] { showStatus(); };
     book_->onGroupBoxChanged = [this] { syncGroupBox(); };
+    book_->history().onChanged = [this] { updateUndoItems(); };
     loadBook();
+    updateUndoItems();
     connectFinding();
     initialsEdit_->setFocus();
 
@@ -124,6 +127,8 @@ CAddressBookDlg::~CAddressBookDlg()
     blinkTimer_.stop();
     book_->onStatusChanged = nullptr;
     book_->onGroupBoxChanged = nullptr;
+    book_->history().onChanged = nullptr;
+    book_->detachFromGrid();
     // The controls go first, while the table and filters their signals reach still exist.
     delete takeCentralWidget();
     client_ = nullptr;
@@ -312,6 +317,8 @@ void CAddressBookDlg::buildClient()
         paintEdit(edit);
     client_->setMinimumSize(clientWidth, clientHeight);
     client_->installEventFilter(this);
+    indexEdit_->installEventFilter(this);
+    initialsEdit_->installEventFilter(this);
 }
 
 void CAddressBookDlg::buildBalloonTips()
@@ -479,6 +486,21 @@ void CAddressBookDlg::keyPressEvent(QKeyEvent* event)
     }
 }
 
+// A text box claims Ctrl+Z and Ctrl+Y even with nothing of its own to undo, and one
+// of them has the keyboard when the window opens: then the keys undo the book's edits.
+bool CAddressBookDlg::leavesUndoToBook(QObject* watched, QKeyEvent* key) const
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit || (edit != searchEdit_ && edit != indexEdit_ && edit != initialsEdit_ && edit != quickFindEdit_))
+        return false;
+    const QKeyCombination combination = key->keyCombination();
+    if (combination == QKeyCombination(Qt::CTRL | Qt::Key_Z))
+        return !edit->isUndoAvailable();
+    if (combination == QKeyCombination(Qt::CTRL | Qt::Key_Y))
+        return !edit->isRedoAvailable();
+    return false;
+}
+
 bool CAddressBookDlg::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == client_ && event->type() == QEvent::Resize)
@@ -493,6 +515,8 @@ bool CAddressBookDlg::eventFilter(QObject* watched, QEvent* event)
         OnQuickFindChanged();
         return true;
     }
+    else if (event->type() == QEvent::ShortcutOverride && leavesUndoToBook(watched, static_cast<QKeyEvent*>(event)))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -78,6 +78,8 @@ enum Command : int {
     kCmdDialOffice = 32812,
     kCmdHomePage = 32813,
     kCmdEmail = 32814,
+    kCmdUndo = 32815,
+    kCmdRedo = 32816,
     kCmdFindDuplicates = 32830,
     kCmdGroupEmail = 65535,
 };
@@ -156,6 +158,7 @@ private:
     void showStatus();
     void clientResized(const QSize& size);
     void writeWindowPosition();
+    bool leavesUndoToBook(QObject* watched, QKeyEvent* key) const;
 
     // menus and toolbar (CAddressBookDlgMenus.cpp)
     void buildMainMenu();
@@ -168,6 +171,8 @@ private:
     void DeleteRecord();
     void MoveUp();
     void MoveDown();
+    void UndoCommand(bool undoing);
+    void updateUndoItems();
     void Dial(int row, int col);
     void EmailCurrent();
     void HomePageCurrent();

@@ -9,6 +9,7 @@
 #include "app/CUsualDlg.h"
 #include "base/Gbk.h"
 #include "base/Prompt.h"
+#include "book/EditHistory.h"
 #include "exchange/Backup.h"
 #include "exchange/CExportDlg.h"
 #include "exchange/CImportDlg.h"
@@ -57,6 +58,8 @@ void CAddressBookDlg::OnCommand(int command)
     case kCmdPhoto: OnPhoto(); break;
     case kCmdMoveUp: MoveUp(); break;
     case kCmdMoveDown: MoveDown(); break;
+    case kCmdUndo: UndoCommand(true); break;
+    case kCmdRedo: UndoCommand(false); break;
     // Without a current record the focus row is the title row or none: the dialog then
     // opens with the titles or with nothing, and the user may still type a number.
     case kCmdDialMobile: Dial(grid_->model().GetFocusCell().row, book::kColMobile); break;
@@ -106,6 +109,26 @@ void CAddressBookDlg::MoveUp()
 void CAddressBookDlg::MoveDown()
 {
     editing_->MoveDown();
+}
+
+void CAddressBookDlg::UndoCommand(bool undoing)
+{
+    const ui::WaitCursor wait;
+    if (!(undoing ? book_->Undo() : book_->Redo()))
+        return;
+    const int row = book_->currentRecord();
+    if (row > 0)
+        grid_->EnsureVisible(row, book::kColName);
+    grid_->viewport()->update();
+}
+
+void CAddressBookDlg::updateUndoItems()
+{
+    const book::EditHistory& history = book_->history();
+    if (QAction* undo = mainMenu_->findCommand(kCmdUndo))
+        undo->setEnabled(history.canUndo());
+    if (QAction* redo = mainMenu_->findCommand(kCmdRedo))
+        redo->setEnabled(history.canRedo());
 }
 
 // --- contact actions --------------------------------------------------------------------

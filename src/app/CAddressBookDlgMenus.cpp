@@ -58,6 +58,8 @@ std::vector<BCMenuEntry> recordItems(bool accelerators)
     if (accelerators) {
         items.push_back(separator());
         items.push_back(item(QStringLiteral("查找重复联系人(&F)"), kCmdFindDuplicates));
+        items.insert(items.begin(),
+                     {item(QStringLiteral("撤销(&Z)"), kCmdUndo), item(QStringLiteral("重做(&Y)"), kCmdRedo), separator()});
     }
     return items;
 }
@@ -82,7 +84,8 @@ constexpr CommandKey kCommandKeys[] = {
     {kCmdSave, Qt::CTRL | Qt::Key_S},       {kCmdAddRecord, Qt::CTRL | Qt::Key_N},
     {kCmdModifyRecord, Qt::CTRL | Qt::Key_E}, {kCmdDeleteRecord, QKeyCombination(Qt::Key_Delete)},
     {kCmdPrintPreview, Qt::CTRL | Qt::Key_P}, {kCmdHelp, QKeyCombination(Qt::Key_F1)},
-    {kCmdExit, Qt::CTRL | Qt::Key_Q},
+    {kCmdExit, Qt::CTRL | Qt::Key_Q},       {kCmdUndo, Qt::CTRL | Qt::Key_Z},
+    {kCmdRedo, Qt::CTRL | Qt::Key_Y},
 };
 
 // Gives a menu's items their keys. A context menu's keys act only while it is open,

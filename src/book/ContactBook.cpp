@@ -102,10 +102,13 @@ ContactBook::ContactBook(ui::grid::GridModel& grid, Prompt& prompt, std::string 
     grid_.setObserver(history_.get());
 }
 
-ContactBook::~ContactBook()
+ContactBook::~ContactBook() { detachFromGrid(); }
+
+void ContactBook::detachFromGrid()
 {
-    if (grid_.observer() == history_.get())
+    if (observing_ && grid_.observer() == history_.get())
         grid_.setObserver(nullptr);
+    observing_ = false;
 }
 
 std::string ContactBook::dataPath(std::string_view fileName) const { return joinPath(programDir_, fileName); }

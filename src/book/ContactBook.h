@@ -82,6 +82,8 @@ class ContactBook {
 public:
     ContactBook(ui::grid::GridModel& grid, Prompt& prompt, std::string programDirectory);
     ~ContactBook();
+    // Stops recording the grid's changes; called before the grid goes, when it goes first.
+    void detachFromGrid();
     ContactBook(const ContactBook&) = delete;
     ContactBook& operator=(const ContactBook&) = delete;
 
@@ -211,6 +213,7 @@ private:
     int groupSel_ = -1;
     bool iconDisplay_ = true;
     std::unique_ptr<EditHistory> history_;
+    bool observing_ = true;
 
     std::optional<std::string> replay(bool undoing);
 };
