@@ -8,11 +8,16 @@
 //   lorvane-bench-window hover DIR ROWS
 //   lorvane-bench-window filters DIR KEYWORD REPS   (KEYWORD in UTF-8)
 //   lorvane-bench-window save DIR REPS
+//   lorvane-bench-window undo DIR                   (the book replaced by itself as a
+//                                                    backup import, then 撤销 and 重做)
 
 #include "Measure.h"
 #include "SilentPrompt.h"
 
 #include "app/CAddressBookDlg.h"
+#include "base/Gbk.h"
+#include "book/EditHistory.h"
+#include "exchange/Import.h"
 #include "ui/Fonts.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -43,7 +48,7 @@ const Stopwatch& sinceMain()
 int usage()
 {
     std::fprintf(stderr, "usage: lorvane-bench-window start DIR | hover DIR ROWS | filters DIR KEYWORD REPS"
-                         " | save DIR REPS\n");
+                         " | save DIR REPS | undo DIR\n");
     return 2;
 }
 
@@ -231,6 +236,35 @@ int saveCommand(const std::string& dir, int reps)
     return 0;
 }
 
+// Replaces the book by a backup of the same contacts as the import command does, then
+// takes that back and makes it again through the menu: the step keeps the removed
+// contacts once and the undo loads them back as a file is loaded.
+int undoCommand(const std::string& dir)
+{
+    Window window(dir);
+    (void)untilFirstPaint(*window.dlg);
+    book::ContactBook& book = window.dlg->book();
+    const std::size_t before = book.history().storedBytes();
+    report("import_ms", timed([&] {
+        const book::EditStep step(book.history(), gbk("从备份恢复通讯录"));
+        (void)exchange::importBackup(book, dir + "/book.ctk");
+        exchange::finishImport(book);
+    }));
+    report("kept_kb", static_cast<long long>((book.history().storedBytes() - before) / 1024));
+    const std::string undoName = "menu" + std::to_string(app::kCmdUndo);
+    const std::string redoName = "menu" + std::to_string(app::kCmdRedo);
+    auto* undo = window.child<QAction>(undoName.c_str());
+    auto* redo = window.child<QAction>(redoName.c_str());
+    if (!undo->isEnabled()) {
+        std::fprintf(stderr, "nothing to undo\n");
+        return 1;
+    }
+    report("undo_ms", timed([&] { undo->trigger(); }));
+    report("redo_ms", timed([&] { redo->trigger(); }));
+    report("rows", static_cast<long long>(book.dataRowCount()));
+    return 0;
+}
+
 } // namespace
 } // namespace lv::bench
 
@@ -254,5 +288,7 @@ int main(int argc, char** argv)
         return filtersCommand(dir, QString::fromUtf8(argv[3]), count(argv[4]));
     if (command == "save" && argc == 4)
         return saveCommand(dir, count(argv[3]));
+    if (command == "undo" && argc == 3)
+        return undoCommand(dir);
     return usage();
 }

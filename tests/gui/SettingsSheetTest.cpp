@@ -2,6 +2,7 @@
 
 #include "base/Gbk.h"
 #include "book/ContactBook.h"
+#include "book/EditHistory.h"
 #include "book/Settings.h"
 #include "settings/CNewGroupDlg.h"
 #include "settings/CPageGroup.h"
@@ -395,6 +396,49 @@ TEST_F(SettingsSheetTest, RenameAsksThenRenamesTheMembersAndResetsTheIcon)
     EXPECT_EQ(list->item(2)->data(Qt::UserRole).toInt(), 0);
     EXPECT_EQ(column(book::kColGroup), (std::vector<std::string>{"同学", "好友", "同事", "好友", "家庭"}));
     EXPECT_TRUE(book.isModified());
+}
+
+TEST_F(SettingsSheetTest, TheGroupEditsOfOneVisitAreOneStepThatUndoTakesBackWholly)
+{
+    open("Group List=所有人|同学|朋友\r\nGroup List Count=3\r\nGroup Icon Index=0|5|9\r\n");
+    showTab(2);
+    auto* list = child<QListWidget>("groupList");
+    list->setCurrentRow(2);
+    prompt.answers = {true};
+    child<QPushButton>("deleteGroup")->click();
+    list->setCurrentRow(1);
+    prompt.answers = {true};
+    onNextModal<CNewGroupDlg>([](CNewGroupDlg* d) {
+        d->findChild<QLineEdit*>("name")->setText(QStringLiteral("校友"));
+        d->findChild<QPushButton*>("ok")->click();
+    });
+    child<QPushButton>("renameGroup")->click();
+    clickOk();
+    const auto groupBox = [this] {
+        std::vector<std::string> names;
+        for (const auto& g : book.groupBox())
+            names.push_back(toUtf8(g.name) + ":" + std::to_string(g.icon));
+        return names;
+    };
+    const std::vector<std::string> before{"所有人:0", "同学:5", "朋友:9"};
+    const std::vector<std::string> after{"所有人:0", "校友:0"};
+    ASSERT_EQ(groupBox(), after);
+    ASSERT_EQ(column(book::kColName), (std::vector<std::string>{"李小明", "张三", "赵六"}));
+
+    ASSERT_EQ(toUtf8(book.history().undoDescription()), "修改组别");
+    ASSERT_TRUE(book.Undo());
+    EXPECT_EQ(column(book::kColName), (std::vector<std::string>{"李小明", "陆星梅", "张三", "王五", "赵六"}));
+    EXPECT_EQ(column(book::kColGroup), (std::vector<std::string>{"同学", "朋友", "同事", "朋友", "家庭"}));
+    EXPECT_EQ(groupBox(), before);
+    EXPECT_EQ(toUtf8(book::Settings(dir.path()).readText(SettingKey::GroupList)), "所有人|同学|朋友");
+    EXPECT_FALSE(book.isModified()) << "back as the book was saved";
+    EXPECT_FALSE(book.history().canUndo());
+
+    ASSERT_TRUE(book.Redo());
+    EXPECT_EQ(column(book::kColGroup), (std::vector<std::string>{"校友", "同事", "家庭"}));
+    EXPECT_EQ(groupBox(), after);
+    EXPECT_EQ(toUtf8(book::Settings(dir.path()).readText(SettingKey::GroupList)), "所有人|校友");
+    EXPECT_EQ(toUtf8(book.pane0()), "  已重做: 修改组别");
 }
 
 TEST_F(SettingsSheetTest, DeleteAddMoveAndChooseIconThenAcceptRebuildsTheGroupBox)
