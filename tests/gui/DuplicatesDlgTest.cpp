@@ -137,6 +137,13 @@ TEST_F(DuplicatesDlgTest, AnUntickedContactStaysAndOneLeftAloneCannotMerge)
     EXPECT_EQ(toUtf8(window->book().grid().GetCellText(1, 2)), "136");
     EXPECT_EQ(toUtf8(window->book().grid().GetCellText(2, 2)), "137");
     EXPECT_EQ(pane(1), QStringLiteral(" 总共2条记录"));
+
+    // 撤销 takes the whole merge back and the book is as saved again.
+    window->OnCommand(app::kCmdUndo);
+    ASSERT_EQ(window->book().dataRowCount(), 3);
+    EXPECT_EQ(toUtf8(window->book().grid().GetCellText(1, 2)), "");
+    EXPECT_EQ(toUtf8(window->book().grid().GetCellText(3, 2)), "136");
+    EXPECT_FALSE(window->book().isModified());
 }
 
 TEST_F(DuplicatesDlgTest, TickingAnotherKeepBoxByMouseMovesTheKeep)
