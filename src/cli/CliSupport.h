@@ -65,6 +65,8 @@ inline int usage(std::ostream& err, const char* help, const std::string& problem
 struct LoadedBook {
     explicit LoadedBook(const std::string& dir, std::ostream& err) : prompt(err), book(grid, prompt, dir)
     {
+        // A command is never undone: a replacing import need not keep the book it replaces.
+        book.detachFromGrid();
         book.Shape();
         loaded = book.checkSettingsFile().ok();
         book.loadGroupsFromSettings();
