@@ -1,5 +1,6 @@
 #include "tools/Duplicates.h"
 
+#include "base/FileIo.h"
 #include "base/Gbk.h"
 #include "base/Text.h"
 #include "book/ContactBook.h"
@@ -8,9 +9,11 @@
 #include "ui/grid/GridModel.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -44,6 +47,10 @@ constexpr int kKeySpan = book::kColEmail - book::kColName + 1;
 constexpr int kReportEvery = 1 << 16;
 // Below this many rows a second thread costs more than it saves.
 constexpr int kTwoThreadsFrom = 1 << 15;
+
+// The big arrays of the work: made without writing them (every element is written
+// before it is read) and given back to the system when the work ends.
+using Array = std::vector<std::uint64_t, LargeAllocator<std::uint64_t>>;
 
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -214,7 +221,7 @@ std::uint32_t hashOf(std::uint64_t pair) { return static_cast<std::uint32_t>(pai
 
 // Sorts pairs of a 32-bit hash (high half) and a row (low half) by hash, keeping
 // equal hashes in row order: three stable passes of 11 bits over the high half.
-void sortByHash(std::vector<std::uint64_t>& pairs, std::vector<std::uint64_t>& scratch)
+void sortByHash(Array& pairs, Array& scratch)
 {
     constexpr int kBits = 11;
     constexpr std::size_t kBuckets = std::size_t{1} << kBits;
@@ -323,28 +330,25 @@ private:
     bool linesHold_;
 };
 
-// What the first pass makes of its rows: per key, the (hash, row) pairs of the rows
-// that have the key; the rows' fingerprints go into arrays shared by the threads.
-struct Pairs {
-    std::vector<std::uint64_t> pairs[kKinds];
-};
-
-// Fingerprints rows from..to - 1, keeping long keys in store; stops early, returning
-// false, when keepGoing says so.
+// Fingerprints rows from..to - 1 into the rows' entries of prints, and per key the
+// (hash, row) pairs of the rows that have it into pairs from index from - 1 on,
+// keeping long keys in store. Returns how many pairs of each key it wrote, or nothing
+// when keepGoing stopped it.
 template <typename KeepGoing>
-bool fingerprintRows(const KeyCells& cells, int from, int to, std::vector<std::uint64_t> (&prints)[kKinds],
-                     LongKeys& longKeys, std::size_t store, Pairs& out, KeepGoing keepGoing)
+std::optional<std::array<std::size_t, kKinds>> fingerprintRows(const KeyCells& cells, int from, int to,
+                                                               Array (&prints)[kKinds], Array (&pairs)[kKinds],
+                                                               LongKeys& longKeys, std::size_t store,
+                                                               KeepGoing keepGoing)
 {
-    std::size_t used[kKinds] = {};
-    for (auto& p : out.pairs)
-        p.resize(static_cast<std::size_t>(to - from));
+    std::array<std::size_t, kKinds> used{};
+    const auto base = static_cast<std::size_t>(from - 1);
     // Room for an e-mail address a row and some long names; pages are only taken as used.
     longKeys.reserve(store, static_cast<std::size_t>(to - from) * 48);
     KeyBuffer buffer;
     std::string_view keyCells[kKinds];
     for (int r = from; r < to; ++r) {
         if ((r - from) % kReportEvery == kReportEvery - 1 && !keepGoing(r - from))
-            return false;
+            return std::nullopt;
         cells.read(r, keyCells);
         for (int kind = 0; kind < kKinds; ++kind) {
             const std::string_view key = keyOf(kind, keyCells[kind], buffer);
@@ -361,12 +365,10 @@ bool fingerprintRows(const KeyCells& cells, int from, int to, std::vector<std::u
                 hash = hashBytes(key) & 0xFFFFFFFF00000000ULL;
             }
             prints[kind][static_cast<std::size_t>(r)] = print;
-            out.pairs[kind][used[kind]++] = hash | static_cast<std::uint32_t>(r);
+            pairs[kind][base + used[static_cast<std::size_t>(kind)]++] = hash | static_cast<std::uint32_t>(r);
         }
     }
-    for (int kind = 0; kind < kKinds; ++kind)
-        out.pairs[kind].resize(used[kind]);
-    return true;
+    return used;
 }
 
 class UnionFind {
@@ -402,7 +404,7 @@ private:
 };
 
 // Joins the rows of one run of equal sort hashes that have one key.
-void joinRun(const KeyCells& cells, int kind, const std::vector<std::uint64_t>& prints, const LongKeys& longKeys,
+void joinRun(const KeyCells& cells, int kind, const Array& prints, const LongKeys& longKeys,
              const std::uint64_t* first, const std::uint64_t* last, UnionFind& sets, std::vector<int>& rest)
 {
     KeyBuffer buffer;
@@ -467,49 +469,55 @@ DuplicateSets findDuplicateSets(const book::ContactBook& book,
     const auto report = [&](std::int64_t done) { return !progress || progress(done, total); };
 
     const KeyCells cells(grid);
-    std::vector<std::uint64_t> prints[kKinds];
-    for (auto& p : prints)
-        p.resize(static_cast<std::size_t>(n) + 1);
+    Array prints[kKinds];
+    Array pairs[kKinds];
+    for (int kind = 0; kind < kKinds; ++kind) {
+        prints[kind].resize(static_cast<std::size_t>(n) + 1);
+        pairs[kind].resize(static_cast<std::size_t>(n));
+    }
     // Rows 1..half on this thread, which reports, the rest on another.
     const int half = n >= kTwoThreadsFrom ? n / 2 : n;
     LongKeys longKeys;
-    Pairs first, second;
+    std::optional<std::array<std::size_t, kKinds>> second;
     std::atomic<bool> stop{false};
     std::thread other;
     if (half < n)
         other = std::thread([&] {
-            (void)fingerprintRows(cells, half + 1, n + 1, prints, longKeys, 1, second,
-                                  [&](int) { return !stop.load(); });
+            second = fingerprintRows(cells, half + 1, n + 1, prints, pairs, longKeys, 1,
+                                     [&](int) { return !stop.load(); });
         });
-    const bool done = fingerprintRows(cells, 1, half + 1, prints, longKeys, 0, first, [&](int rows) {
-        if (!report(std::int64_t{rows} * n / std::max(half, 1)))
-            stop = true;
-        return !stop.load();
-    });
+    const std::optional<std::array<std::size_t, kKinds>> first =
+        fingerprintRows(cells, 1, half + 1, prints, pairs, longKeys, 0, [&](int rows) {
+            if (!report(std::int64_t{rows} * n / std::max(half, 1)))
+                stop = true;
+            return !stop.load();
+        });
     if (other.joinable())
         other.join();
-    if (!done || stop)
+    if (!first || stop || (half < n && !second))
         return {};
 
-    // The second half's rows follow the first's, so the pairs stay in table order.
+    // The second half's pairs move up to follow the first's, so they stay in table order.
     for (int kind = 0; kind < kKinds; ++kind) {
-        std::vector<std::uint64_t>& p = first.pairs[kind];
-        p.insert(p.end(), second.pairs[kind].begin(), second.pairs[kind].end());
-        std::vector<std::uint64_t>().swap(second.pairs[kind]);
+        const auto k = static_cast<std::size_t>(kind);
+        Array& p = pairs[kind];
+        const std::size_t more = half < n ? (*second)[k] : 0;
+        std::copy_n(p.begin() + half, more, p.begin() + static_cast<std::ptrdiff_t>((*first)[k]));
+        p.resize((*first)[k] + more);
     }
     // The names, nearly every row, are sorted here while the other keys are sorted on
     // the second thread.
     {
         std::thread others;
         const auto sortOthers = [&] {
-            std::vector<std::uint64_t> scratch;
+            Array scratch;
             for (int kind = kName + 1; kind < kKinds; ++kind)
-                sortByHash(first.pairs[kind], scratch);
+                sortByHash(pairs[kind], scratch);
         };
         if (half < n)
             others = std::thread(sortOthers);
-        std::vector<std::uint64_t> scratch;
-        sortByHash(first.pairs[kName], scratch);
+        Array scratch;
+        sortByHash(pairs[kName], scratch);
         if (others.joinable())
             others.join();
         else
@@ -522,7 +530,7 @@ DuplicateSets findDuplicateSets(const book::ContactBook& book,
     {
         std::vector<int> rest;
         for (int kind = 0; kind < kKinds; ++kind) {
-            std::vector<std::uint64_t>& p = first.pairs[kind];
+            Array& p = pairs[kind];
             for (std::size_t i = 0; i < p.size();) {
                 std::size_t j = i + 1;
                 while (j < p.size() && hashOf(p[j]) == hashOf(p[i]))
@@ -531,8 +539,8 @@ DuplicateSets findDuplicateSets(const book::ContactBook& book,
                     joinRun(cells, kind, prints[kind], longKeys, p.data() + i, p.data() + j, sets, rest);
                 i = j;
             }
-            std::vector<std::uint64_t>().swap(p);
-            std::vector<std::uint64_t>().swap(prints[kind]);
+            Array().swap(p);
+            Array().swap(prints[kind]);
             if (!report(n + n / 2 + std::int64_t{n - n / 2} * (kind + 1) / kKinds))
                 return {};
         }
