@@ -3,8 +3,7 @@
 
 #include "app/CAddressBookDlg.h"
 #include "base/Gbk.h"
-#include "support/FakePrompt.h"
-#include "support/TempDir.h"
+#include "support/WindowFixture.h"
 #include "tools/CDuplicatesDlg.h"
 
 #include <QAction>
@@ -25,34 +24,17 @@ namespace {
 
 constexpr int kFirstFieldRow = 2;
 
-struct DuplicatesDlgTest : ::testing::Test {
-    test::TempDir dir;
-    test::FakePrompt prompt;
-    std::unique_ptr<app::CAddressBookDlg> window;
-
-    void open(const std::string& utf8Book)
-    {
-        dir.write("book.ctk", gbk(utf8Book));
-        window = std::make_unique<app::CAddressBookDlg>(dir.path(), prompt, dir.file("registry.ini"));
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-
+struct DuplicatesDlgTest : test::WindowFixture {
     // Chooses the menu item and hands the open dialog to work, which must close it.
     void runDialog(const std::function<void(CDuplicatesDlg&)>& work)
     {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* dlg = qobject_cast<CDuplicatesDlg*>(QApplication::activeModalWidget());
-            ASSERT_NE(dlg, nullptr);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
-            seen = true;
-            work(*dlg);
-            if (dlg->isVisible())
-                dlg->reject();
-        });
-        window->findChild<QAction*>(QStringLiteral("menu%1").arg(app::kCmdFindDuplicates))->trigger();
-        EXPECT_TRUE(seen);
+        inModal<CDuplicatesDlg>(
+            [&] { window->findChild<QAction*>(QStringLiteral("menu%1").arg(app::kCmdFindDuplicates))->trigger(); },
+            [&](CDuplicatesDlg& dlg) {
+                work(dlg);
+                if (dlg.isVisible())
+                    dlg.reject();
+            });
     }
 
     std::string name(int row) const { return toUtf8(window->book().grid().GetCellText(row, 1)); }

@@ -3,8 +3,7 @@
 
 #include "app/CAddressBookDlg.h"
 #include "base/Gbk.h"
-#include "support/FakePrompt.h"
-#include "support/TempDir.h"
+#include "support/WindowFixture.h"
 #include "tools/CPieChartCtrl.h"
 #include "tools/CStatisticsDlg.h"
 #include "ui/CLabelCtrl.h"
@@ -21,33 +20,15 @@
 namespace lv::tools {
 namespace {
 
-struct StatisticsDlgTest : ::testing::Test {
-    test::TempDir dir;
-    test::FakePrompt prompt;
-    std::unique_ptr<app::CAddressBookDlg> window;
-
-    void open(const std::string& utf8Book)
-    {
-        dir.write("book.ctk", gbk(utf8Book));
-        window = std::make_unique<app::CAddressBookDlg>(dir.path(), prompt, dir.file("registry.ini"));
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-
+struct StatisticsDlgTest : test::WindowFixture {
     // Runs the statistics command and hands the open dialog to look.
     void runStatistics(const std::function<void(CStatisticsDlg&)>& look)
     {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* dlg = qobject_cast<CStatisticsDlg*>(QApplication::activeModalWidget());
-            ASSERT_NE(dlg, nullptr);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
-            look(*dlg);
-            seen = true;
-            dlg->findChild<QPushButton*>("ok")->click();
-        });
-        window->OnCommand(app::kCmdStatistics);
-        EXPECT_TRUE(seen);
+        inModal<CStatisticsDlg>([&] { window->OnCommand(app::kCmdStatistics); },
+                                [&](CStatisticsDlg& dlg) {
+                                    look(dlg);
+                                    dlg.findChild<QPushButton*>("ok")->click();
+                                });
     }
 };
 
