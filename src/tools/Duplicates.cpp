@@ -77,7 +77,7 @@ std::size_t writeMobileKey(std::string_view mobile, char* out)
     std::size_t from = 0;
     if (plus && n >= 2 && out[0] == '8' && out[1] == '6')
         from = 2;
-    else if (n >= 4 && std::memcmp(out, "0086", 4) == 0)
+    else if (n >= 4 && out[0] == '0' && out[1] == '0' && out[2] == '8' && out[3] == '6')
         from = 4;
     if (from > 0)
         std::memmove(out, out + from, n - from);
@@ -220,21 +220,29 @@ int rowOf(std::uint64_t pair) { return static_cast<int>(pair & 0xFFFFFFFFu); }
 std::uint32_t hashOf(std::uint64_t pair) { return static_cast<std::uint32_t>(pair >> 32); }
 
 // Sorts pairs of a 32-bit hash (high half) and a row (low half) by hash, keeping
-// equal hashes in row order: three stable passes of 11 bits over the high half.
+// equal hashes in row order: three stable passes of 11 bits over the high half, their
+// counts all taken in one read of the pairs.
 void sortByHash(Array& pairs, Array& scratch)
 {
     constexpr int kBits = 11;
+    constexpr int kPasses = 3;
     constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+    constexpr std::uint64_t kMask = kBuckets - 1;
+    std::vector<std::size_t> counts(kBuckets * kPasses, 0);
+    for (const std::uint64_t p : pairs) {
+        ++counts[(p >> 32) & kMask];
+        ++counts[kBuckets + ((p >> (32 + kBits)) & kMask)];
+        ++counts[2 * kBuckets + ((p >> (32 + 2 * kBits)) & kMask)];
+    }
     scratch.resize(pairs.size());
-    for (int shift = 32; shift < 64; shift += kBits) {
-        std::size_t counts[kBuckets] = {};
+    for (int pass = 0; pass < kPasses; ++pass) {
+        std::size_t* at = counts.data() + static_cast<std::size_t>(pass) * kBuckets;
+        std::size_t sum = 0;
+        for (std::size_t b = 0; b < kBuckets; ++b)
+            sum += std::exchange(at[b], sum);
+        const int shift = 32 + pass * kBits;
         for (const std::uint64_t p : pairs)
-            ++counts[(p >> shift) & (kBuckets - 1)];
-        std::size_t at = 0;
-        for (std::size_t& c : counts)
-            at += std::exchange(c, at);
-        for (const std::uint64_t p : pairs)
-            scratch[counts[(p >> shift) & (kBuckets - 1)]++] = p;
+            scratch[at[(p >> shift) & kMask]++] = p;
         pairs.swap(scratch);
     }
 }
