@@ -8,6 +8,8 @@
 //   lorvane-bench-core save BOOK OUT REPS
 //   lorvane-bench-core filters BOOK KEYWORD REPS [NAME] (KEYWORD in UTF-8; NAME runs one
 //                                                        filter alone, for a profiler)
+//   lorvane-bench-core quickfind BOOK KEYWORD REPS      (quick find keystroke by keystroke,
+//                                                        beside the keyword search)
 //   lorvane-bench-core lookup TABLE REPS
 //   lorvane-bench-core export txt|xls|xlsx BOOK OUT REPS [ROWS]
 //                                                       (the first ROWS contacts, every field)
@@ -48,7 +50,7 @@ namespace {
 int usage()
 {
     std::fprintf(stderr, "usage: lorvane-bench-core load BOOK | read BOOK | save BOOK OUT REPS | filters BOOK KEYWORD REPS [NAME]"
-                         " | lookup TABLE REPS | export txt|xls|xlsx BOOK OUT REPS [ROWS] | import csv|vcf FILE REPS"
+                         " | quickfind BOOK KEYWORD REPS | lookup TABLE REPS | export txt|xls|xlsx BOOK OUT REPS [ROWS] | import csv|vcf FILE REPS"
                          " | spawn REPS STDOUT PROGRAM ARGS...\n");
     return 2;
 }
@@ -193,6 +195,54 @@ int filtersCommand(const std::string& path, const std::string& keywordUtf8, int 
     return 0;
 }
 
+// Quick find as typed: "zhangw" and "1391234" a key at a time, each text searched
+// from the whole list shown, in the same rounds as the keyword search 鼎泰. The first
+// search after the load is timed and its RSS growth taken alone: what it prepares
+// (tables, the columns' field starts) is what quick find keeps.
+int quickFindCommand(const std::string& path, const std::string& keywordUtf8, int reps)
+{
+    Table table;
+    if (!table.load(path))
+        return 1;
+    book::ContactBook& book = table.book;
+    ui::grid::GridModel& grid = table.grid;
+    app::Finder finder(book);
+    finder.ShowEveryone();
+    (void)grid.totalHeight();
+    {
+        const long before = rssKb();
+        const Stopwatch watch;
+        finder.QuickFind("1");
+        report("first_ms", watch.ms());
+        report("first_rss_kb", static_cast<long long>(rssKb() - before));
+    }
+    const std::string keyword = toGbk(keywordUtf8);
+    std::vector<std::string> texts;
+    for (const std::string word : {"zhangw", "1391234"})
+        for (std::size_t n = 1; n <= word.size(); ++n)
+            texts.push_back(word.substr(0, n));
+    texts.push_back(gbk("张伟"));
+    for (int i = 0; i < reps; ++i) {
+        for (const std::string& text : texts) {
+            finder.ShowEveryone();
+            (void)grid.totalHeight();
+            const Stopwatch watch;
+            const int shown = finder.QuickFind(text);
+            const double ms = watch.ms();
+            report(("quick_" + toUtf8(text) + "_ms").c_str(), ms);
+            if (i == 0)
+                report(("quick_" + toUtf8(text) + "_shown").c_str(), static_cast<long long>(shown));
+        }
+        finder.ShowEveryone();
+        (void)grid.totalHeight();
+        const Stopwatch watch;
+        (void)finder.KeywordSearch(keyword);
+        report("keyword_ms", watch.ms());
+    }
+    report("rows", static_cast<long long>(book.dataRowCount()));
+    return 0;
+}
+
 int lookupCommand(const std::string& path, int reps)
 {
     SilentPrompt prompt;
@@ -301,6 +351,8 @@ int main(int argc, char** argv)
         return readCommand(argv[2]);
     if (command == "save" && argc == 5)
         return saveCommand(argv[2], argv[3], count(argv[4]));
+    if (command == "quickfind" && argc == 5)
+        return quickFindCommand(argv[2], argv[3], count(argv[4]));
     if (command == "filters" && (argc == 5 || argc == 6))
         return filtersCommand(argv[2], argv[3], count(argv[4]), argc == 6 ? argv[5] : "");
     if (command == "lookup" && argc == 4)

@@ -2,6 +2,7 @@
 
 #include "app/Pinyin.h"
 #include "app/QuickFind.h"
+#include "app/QuickFindIndex.h"
 #include "base/Gbk.h"
 #include "base/Prompt.h"
 #include "base/Text.h"
@@ -138,6 +139,8 @@ bool anyCellContains(const std::string_view (&cells)[kFieldCount], std::string_v
 
 Finder::Finder(book::ContactBook& book) : book_(book) {}
 
+Finder::~Finder() = default;
+
 void Finder::ApplyGroupFilter()
 {
     const GroupChoice group(book_);
@@ -252,20 +255,22 @@ int Finder::QuickFind(std::string_view typed)
         return book_.dataRowCount();
     }
     const ui::grid::GridModel& grid = book_.grid();
-    grid.prepareColumnScan(book::kColEmail);
-    if (query.isNumber())
-        for (const int col : {book::kColMobile, book::kColHome, book::kColOffice})
-            grid.prepareColumnScan(col);
+    if (!quickIndex_)
+        quickIndex_ = std::make_unique<QuickFindIndex>();
+    quickIndex_->refresh(grid);
+    std::vector<std::uint8_t> byIndex;
+    quickIndex_->mark(grid, query, byIndex);
     const Outcome out = showWhere(book_, [&](int r) {
-        QuickFindCells cells;
-        cells.name = grid.cellText(r, book::kColName);
-        if (query.isNumber()) {
-            cells.mobile = grid.cellText(r, book::kColMobile);
-            cells.home = grid.cellText(r, book::kColHome);
-            cells.office = grid.cellText(r, book::kColOffice);
-        }
-        cells.email = grid.cellText(r, book::kColEmail);
-        return query.matches(cells);
+        if (query.matchesName(grid.cellText(r, book::kColName)))
+            return true;
+        const std::uint8_t said = byIndex[static_cast<std::size_t>(r)];
+        if (said != QuickFindIndex::kAsk)
+            return said == QuickFindIndex::kYes;
+        // A row the index does not hold: its own cells.
+        return (query.isNumber() && (query.matchesPhone(grid.cellText(r, book::kColMobile)) ||
+                                     query.matchesPhone(grid.cellText(r, book::kColHome)) ||
+                                     query.matchesPhone(grid.cellText(r, book::kColOffice)))) ||
+               query.matchesEmail(grid.cellText(r, book::kColEmail));
     });
     if (book_.groupSelection() != 0)
         book_.setGroupSelection(0);

@@ -5,6 +5,7 @@
 // the title row's height (shown) or 0 (hidden), starting from scratch rather than
 // narrowing what the previous filter left. The window passes what its controls hold.
 
+#include <memory>
 #include <string_view>
 
 namespace lv::book {
@@ -13,9 +14,14 @@ class ContactBook;
 
 namespace lv::app {
 
+class QuickFindIndex;
+
 class Finder {
 public:
     explicit Finder(book::ContactBook& book);
+    ~Finder();
+    Finder(const Finder&) = delete;
+    Finder& operator=(const Finder&) = delete;
 
     // Shows the members of the group chosen in the group box (everyone for item 0)
     // and rebuilds the record count text.
@@ -53,8 +59,12 @@ public:
     // an empty text shows everyone as ShowEveryone does. Returns the number shown.
     int QuickFind(std::string_view typed);
 
+    // Returns the index quick find keeps (null before its first search).
+    const QuickFindIndex* quickFindIndex() const { return quickIndex_.get(); }
+
 private:
     book::ContactBook& book_;
+    std::unique_ptr<QuickFindIndex> quickIndex_;
 };
 
 } // namespace lv::app

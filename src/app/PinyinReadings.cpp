@@ -27,12 +27,18 @@ int readingSetOf(char32_t codePoint)
     return static_cast<int>(table::kSetOfCode[run->start + offset]) - 1;
 }
 
-std::vector<std::uint16_t> readingSetSyllables(int set)
+std::span<const std::uint16_t> readingSetView(int set)
 {
     if (set < 0 || set >= readingSetCount())
         return {};
     const auto k = static_cast<std::size_t>(set);
     return {table::kSetValues + table::kSetStart[k], table::kSetValues + table::kSetStart[k + 1]};
+}
+
+std::vector<std::uint16_t> readingSetSyllables(int set)
+{
+    const std::span<const std::uint16_t> view = readingSetView(set);
+    return {view.begin(), view.end()};
 }
 
 std::string_view syllableText(std::uint16_t id)

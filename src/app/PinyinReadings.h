@@ -6,6 +6,7 @@
 // GB2312 rule (Pinyin.h).
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,9 @@ int readingSetOf(char32_t codePoint);
 
 // Returns the syllable ids of a reading set, the common reading first.
 std::vector<std::uint16_t> readingSetSyllables(int set);
+
+// Returns the syllable ids of a reading set where they are kept, without a copy.
+std::span<const std::uint16_t> readingSetView(int set);
 
 // Returns the text of a syllable id (lower-case ASCII, v for ü).
 std::string_view syllableText(std::uint16_t id);

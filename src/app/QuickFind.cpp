@@ -127,16 +127,27 @@ void QuickFindQuery::prepareTransitions()
     const std::size_t m = units_.size();
     const int sets = readingSetCount();
     transitions_.assign(static_cast<std::size_t>(sets) * m, 0);
+    // The typed positions each letter is at: a reading can only start where its first
+    // letter was typed (or u, for a reading starting with v).
+    std::vector<std::size_t> at[26];
+    for (std::size_t i = 0; i < m; ++i)
+        if (units_[i] >= 'a' && units_[i] <= 'z')
+            at[units_[i] - 'a'].push_back(i);
     for (int s = 0; s < sets; ++s) {
         std::uint64_t* row = &transitions_[static_cast<std::size_t>(s) * m];
-        for (const std::uint16_t id : readingSetSyllables(s)) {
+        for (const std::uint16_t id : readingSetView(s)) {
             const std::string_view reading = syllableText(id);
-            for (std::size_t from = 0; from < m; ++from) {
-                std::size_t k = 0;
-                while (from + k < m && k < reading.size() && (k == 0 || !pieceStart_[from + k]) &&
-                       letterMatches(units_[from + k], reading[k])) {
-                    ++k;
-                    row[from] |= std::uint64_t{1} << (from + k);
+            const int first = reading[0] - 'a';
+            for (const int letter : {first, first == 'v' - 'a' ? 'u' - 'a' : -1}) {
+                if (letter < 0)
+                    continue;
+                for (const std::size_t from : at[letter]) {
+                    std::size_t k = 0;
+                    while (from + k < m && k < reading.size() && (k == 0 || !pieceStart_[from + k]) &&
+                           letterMatches(units_[from + k], reading[k])) {
+                        ++k;
+                        row[from] |= std::uint64_t{1} << (from + k);
+                    }
                 }
             }
         }

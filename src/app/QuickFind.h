@@ -16,14 +16,12 @@
 //   "139-1234-5678";
 // - or the e-mail holds the typed text, ASCII letter case ignored.
 //
-// There is no index per contact to go stale. Each search reads the cells where the
-// grid keeps them (a loaded row's line in the file's bytes, which never change, or the
-// texts an edit gave the row) and decodes names with tables built once per process:
-// the readings of every two-byte GBK code (48 KiB). What a keystroke prepares is the
-// typed text's transitions: for each reading set and each typed position, which
+// Names are read where the grid keeps them and decoded with tables built once per
+// process: the readings of every two-byte GBK code (48 KiB). What a keystroke prepares
+// is the typed text's transitions: for each reading set and each typed position, which
 // positions a character of that set may move a match to, so a name costs a table
-// look-up and an OR per character. Edits, moves, imports and undo only change the
-// cells the next search reads. The measurements are in bench/README.md.
+// look-up and an OR per character. Telephones and e-mail are searched through
+// QuickFindIndex. The measurements are in bench/README.md.
 
 #include <cstdint>
 #include <string>
@@ -50,6 +48,9 @@ public:
     bool showsEveryone() const { return key_.empty(); }
     // Returns true when the text is a telephone number, so telephones are searched.
     bool isNumber() const { return !digits_.empty(); }
+    // Returns the text without surrounding blanks, and a number's digits.
+    const std::string& text() const { return key_; }
+    const std::string& numberDigits() const { return digits_; }
 
     // Returns true when a contact with these cells matches.
     bool matches(const QuickFindCells& cells) const;

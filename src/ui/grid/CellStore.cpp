@@ -98,6 +98,7 @@ void CellStore::eraseRows(int from, int to)
 
 void CellStore::setColumnCount(int cols)
 {
+    ++linesEpoch_;
     const auto size = static_cast<std::size_t>(cols);
     cols_.resize(size);
     for (auto& extra : extras_) {
@@ -110,6 +111,7 @@ void CellStore::setColumnCount(int cols)
 
 void CellStore::insertColumn(int col)
 {
+    ++linesEpoch_;
     cols_.insert(cols_.begin() + col, Column{});
     for (auto& extra : extras_) {
         if (!extra)
@@ -123,6 +125,7 @@ void CellStore::insertColumn(int col)
 
 void CellStore::eraseColumn(int col)
 {
+    ++linesEpoch_;
     cols_.erase(cols_.begin() + col);
     for (auto& extra : extras_) {
         if (!extra)
@@ -141,6 +144,7 @@ void CellStore::clear()
     extras_.clear();
     freeExtras_.clear();
     buffers_.clear();
+    ++linesEpoch_;
     loadedRows_ = 0;
     materialised_ = 0;
 }
@@ -181,8 +185,10 @@ void CellStore::dropLine(Row& r)
     if (!r.line)
         return;
     r.line = nullptr;
-    if (--loadedRows_ == 0)
+    if (--loadedRows_ == 0) {
         buffers_.clear();
+        ++linesEpoch_;
+    }
 }
 
 void CellStore::materialise(int row)
@@ -510,6 +516,7 @@ void CellStore::mapFields(int firstColumn)
         for (int r = 0; r < rowCount(); ++r)
             if (rows_[static_cast<std::size_t>(r)].line)
                 materialise(r);
+    ++linesEpoch_;
     for (int c = 0; c < columnCount(); ++c) {
         cols_[static_cast<std::size_t>(c)].field = c >= firstColumn ? c - firstColumn : -1;
         cols_[static_cast<std::size_t>(c)].fieldStart.clear();
@@ -522,6 +529,7 @@ void CellStore::adoptBuffer(FileBuffer buffer, std::size_t lines)
         return;
     loadedRows_ += lines;
     buffers_.push_back(std::move(buffer));
+    ++linesEpoch_;
 }
 
 } // namespace lv::ui::grid

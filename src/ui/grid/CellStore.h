@@ -114,6 +114,11 @@ public:
     // Prepares a column for reading every row: where its field starts in each loaded
     // line is remembered as it is found.
     void prepareColumnScan(int col) const;
+    // Returns a number that changes whenever a file's lines are loaded, a loaded file's
+    // bytes are given back (a new file may then take their addresses) or the columns its
+    // fields show change: what is derived from the loaded lines by their addresses and
+    // the columns stays true until then.
+    std::uint64_t loadedLinesEpoch() const { return linesEpoch_; }
     // Marks in out, one entry per row, the rows that may hold needle in a cell: a
     // loaded row only when its line holds the needle byte for byte; every other row.
     void rowsMayHold(std::string_view needle, std::vector<std::uint8_t>& out) const;
@@ -209,6 +214,7 @@ private:
     std::vector<FileBuffer> buffers_;
     std::size_t loadedRows_ = 0; // rows pointing into buffers_
     int materialised_ = 0;
+    std::uint64_t linesEpoch_ = 0;
 };
 
 } // namespace lv::ui::grid

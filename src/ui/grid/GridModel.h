@@ -185,6 +185,10 @@ public:
     // line is remembered as it is found, so later scans of the column go straight to it.
     void prepareColumnScan(int col) const { store_.prepareColumnScan(col); }
 
+    // Returns a number that changes whenever lines are loaded, a loaded file's bytes are
+    // given back or the columns its fields show change (see CellStore::loadedLinesEpoch).
+    std::uint64_t loadedLinesEpoch() const { return store_.loadedLinesEpoch(); }
+
     // Marks in out, one entry per row, the rows that may hold needle in a cell: a row
     // kept as a line of a loaded file is marked only when that line holds the needle
     // byte for byte (then some cell may); every other row is marked. One search over

@@ -1,0 +1,200 @@
+#include "app/QuickFindIndex.h"
+
+#include "app/QuickFind.h"
+#include "base/CodePoints.h"
+#include "base/Text.h"
+#include "book/ContactBook.h"
+#include "ui/grid/GridModel.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+namespace lv::app {
+
+namespace {
+
+constexpr char kEmailMark = '\x01';
+constexpr int kFirstField = book::kColMobile;
+constexpr int kFieldsRead = book::kColEmail - book::kColMobile + 1;
+
+void appendDigits(std::string_view cell, std::string& out)
+{
+    for (std::size_t at = 0; at < cell.size();) {
+        const char c = cell[at];
+        if (static_cast<unsigned char>(c) < 0x80) {
+            if (c >= '0' && c <= '9')
+                out += c;
+            ++at;
+        } else {
+            at += text::sequenceLength(cell, at);
+        }
+    }
+}
+
+} // namespace
+
+void appendLowered(std::string_view text, std::string& out)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t len = text::sequenceLength(text, at);
+        const char c = text[at];
+        if (len == 1)
+            out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+        else
+            out.append(text.substr(at, len));
+        at += len;
+    }
+}
+
+void QuickFindIndex::refresh(const ui::grid::GridModel& grid)
+{
+    if (built_ && epoch_ == grid.loadedLinesEpoch())
+        return;
+    build(grid);
+}
+
+void QuickFindIndex::build(const ui::grid::GridModel& grid)
+{
+    built_ = true;
+    epoch_ = grid.loadedLinesEpoch();
+    lines_.clear();
+    starts_.clear();
+    text_.clear();
+    // The loaded rows by the address of their lines: in the file's order unless rows
+    // were moved since the load.
+    std::vector<std::pair<const char*, int>> rows;
+    const int count = grid.GetRowCount();
+    for (int r = grid.GetFixedRowCount(); r < count; ++r)
+        if (const char* line = grid.loadedLine(r).data())
+            rows.emplace_back(line, r);
+    if (!std::is_sorted(rows.begin(), rows.end()))
+        std::sort(rows.begin(), rows.end());
+    // Duplicate addresses cannot happen (a line is one row's), but the search relies on
+    // one entry per address.
+    rows.erase(std::unique(rows.begin(), rows.end(),
+                           [](const auto& a, const auto& b) { return a.first == b.first; }),
+               rows.end());
+    // Two halves side by side: the entries of each are independent.
+    struct Half {
+        std::vector<std::uint32_t> starts;
+        std::string text;
+    };
+    const auto fill = [&grid, &rows](std::size_t from, std::size_t to, Half& half) {
+        half.starts.reserve(to - from);
+        half.text.reserve((to - from) * 40);
+        std::string_view cells[kFieldsRead];
+        for (std::size_t i = from; i < to; ++i) {
+            half.starts.push_back(static_cast<std::uint32_t>(half.text.size()));
+            grid.cellTexts(rows[i].second, kFirstField, kFieldsRead, cells);
+            for (const int col : {book::kColMobile, book::kColHome, book::kColOffice}) {
+                appendDigits(cells[col - kFirstField], half.text);
+                half.text += ',';
+            }
+            half.text += kEmailMark;
+            appendLowered(cells[book::kColEmail - kFirstField], half.text);
+            half.text += '\n';
+        }
+    };
+    Half halves[2];
+    const std::size_t middle = rows.size() / 2;
+    {
+        std::thread helper;
+        if (rows.size() >= 100000 && std::thread::hardware_concurrency() > 1)
+            helper = std::thread(fill, middle, rows.size(), std::ref(halves[1]));
+        else
+            fill(middle, rows.size(), halves[1]);
+        fill(0, middle, halves[0]);
+        if (helper.joinable())
+            helper.join();
+    }
+    // Offsets are 32 bits: lines past that stay out of the index and are read from
+    // their cells.
+    std::size_t kept = rows.size();
+    if (halves[0].text.size() + halves[1].text.size() > 0xFFFF0000u)
+        kept = middle;
+    lines_.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i)
+        lines_.push_back(rows[i].first);
+    starts_ = std::move(halves[0].starts);
+    text_ = std::move(halves[0].text);
+    if (kept == rows.size()) {
+        const auto base = static_cast<std::uint32_t>(text_.size());
+        starts_.reserve(rows.size() + 1);
+        for (const std::uint32_t start : halves[1].starts)
+            starts_.push_back(base + start);
+        text_ += halves[1].text;
+    }
+    starts_.push_back(static_cast<std::uint32_t>(text_.size()));
+    starts_.shrink_to_fit();
+}
+
+void QuickFindIndex::mark(const ui::grid::GridModel& grid, const QuickFindQuery& query,
+                          std::vector<std::uint8_t>& out) const
+{
+    const std::size_t entries = lines_.size();
+    std::vector<std::uint8_t> hit(entries, 0);
+    const std::string_view all = text_;
+
+    // Finds every hit of needle, one per entry at most; accept(k, at) says whether the
+    // hit at text_[at] counts for entry k.
+    const auto search = [&](std::string_view needle, auto accept) {
+        std::size_t k = 0;
+        for (std::size_t from = 0; from < all.size() && !needle.empty();) {
+            const std::size_t found = text::findBytes(all.substr(from), needle);
+            if (found == std::string_view::npos)
+                break;
+            const std::size_t at = from + found;
+            while (starts_[k + 1] <= at)
+                ++k;
+            if (!hit[k] && accept(k, at)) {
+                hit[k] = 1;
+                from = starts_[k + 1];
+            } else {
+                from = at + 1;
+            }
+        }
+    };
+    const auto emailStart = [&](std::size_t k) {
+        const void* mark = std::memchr(all.data() + starts_[k], kEmailMark, starts_[k + 1] - starts_[k]);
+        return static_cast<std::size_t>(static_cast<const char*>(mark) - all.data()) + 1;
+    };
+
+    if (query.isNumber())
+        search(query.numberDigits(), [&](std::size_t k, std::size_t at) { return at < emailStart(k); });
+    std::string key;
+    appendLowered(query.text(), key);
+    const bool keyFits = key.find_first_of(std::string_view("\n\x01", 2)) == std::string::npos;
+    if (keyFits)
+        search(key, [&](std::size_t k, std::size_t at) {
+            // In the e-mail, and at one of its characters.
+            std::size_t p = emailStart(k);
+            while (p < at)
+                p += text::sequenceLength(all.substr(0, starts_[k + 1] - 1), p);
+            return p == at && at + key.size() < starts_[k + 1];
+        });
+
+    const int count = grid.GetRowCount();
+    out.assign(static_cast<std::size_t>(count), kAsk);
+    std::size_t cursor = 0;
+    for (int r = grid.GetFixedRowCount(); r < count; ++r) {
+        const char* line = grid.loadedLine(r).data();
+        if (!line || !keyFits)
+            continue;
+        // Rows mostly follow the lines' order; after a move the cursor looks again.
+        if (cursor >= entries || lines_[cursor] > line)
+            cursor = static_cast<std::size_t>(std::lower_bound(lines_.begin(), lines_.end(), line) - lines_.begin());
+        while (cursor < entries && lines_[cursor] < line)
+            ++cursor;
+        if (cursor < entries && lines_[cursor] == line)
+            out[static_cast<std::size_t>(r)] = hit[cursor] ? kYes : kNo;
+    }
+}
+
+std::size_t QuickFindIndex::bytes() const
+{
+    return lines_.capacity() * sizeof(const char*) + starts_.capacity() * sizeof(std::uint32_t) + text_.capacity();
+}
+
+} // namespace lv::app
