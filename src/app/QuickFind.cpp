@@ -78,9 +78,9 @@ bool letterMatches(char32_t typed, char reading)
 
 bool isNumberSeparator(char c) { return c == ' ' || c == '-' || c == '+' || c == '(' || c == ')' || c == '.' || c == '/'; }
 
-// Appends the ASCII digits of a cell that are characters of their own (the second byte
-// of a four-byte sequence is a digit too).
-void appendDigits(std::string_view cell, std::string& out)
+} // namespace
+
+void appendPhoneDigits(std::string_view cell, std::string& out)
 {
     for (std::size_t at = 0; at < cell.size();) {
         const char c = cell[at];
@@ -93,8 +93,6 @@ void appendDigits(std::string_view cell, std::string& out)
         }
     }
 }
-
-} // namespace
 
 QuickFindQuery::QuickFindQuery(std::string_view typed) : key_(text::trimBlanks(typed))
 {
@@ -117,7 +115,7 @@ QuickFindQuery::QuickFindQuery(std::string_view typed) : key_(text::trimBlanks(t
     for (const char c : key_)
         number = number && ((c >= '0' && c <= '9') || isNumberSeparator(c));
     if (number)
-        appendDigits(key_, digits_);
+        appendPhoneDigits(key_, digits_);
     if (!units_.empty() && units_.size() <= kTableUnits)
         prepareTransitions();
 }
@@ -250,27 +248,9 @@ bool QuickFindQuery::matchesPhone(std::string_view cell) const
 {
     if (digits_.empty() || cell.size() < digits_.size())
         return false;
-    char buffer[256];
-    std::string spill;
-    std::string_view cellDigits;
-    if (cell.size() <= sizeof buffer) {
-        std::size_t n = 0;
-        for (std::size_t at = 0; at < cell.size();) {
-            const char c = cell[at];
-            if (static_cast<unsigned char>(c) < 0x80) {
-                if (c >= '0' && c <= '9')
-                    buffer[n++] = c;
-                ++at;
-            } else {
-                at += text::sequenceLength(cell, at);
-            }
-        }
-        cellDigits = std::string_view(buffer, n);
-    } else {
-        appendDigits(cell, spill);
-        cellDigits = spill;
-    }
-    return cellDigits.find(digits_) != std::string_view::npos;
+    std::string cellDigits;
+    appendPhoneDigits(cell, cellDigits);
+    return cellDigits.find(digits_) != std::string::npos;
 }
 
 bool QuickFindQuery::matchesEmail(std::string_view cell) const

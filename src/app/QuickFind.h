@@ -39,6 +39,10 @@ struct QuickFindCells {
     std::string_view email;
 };
 
+// Appends the ASCII digits of a cell that are characters of their own (the second byte
+// of a four-byte sequence is a digit too): a telephone number as quick find reads it.
+void appendPhoneDigits(std::string_view cell, std::string& out);
+
 class QuickFindQuery {
 public:
     // Prepares typed (GB18030 bytes, as the box converts them).

@@ -19,20 +19,6 @@ constexpr char kEmailMark = '\x01';
 constexpr int kFirstField = book::kColMobile;
 constexpr int kFieldsRead = book::kColEmail - book::kColMobile + 1;
 
-void appendDigits(std::string_view cell, std::string& out)
-{
-    for (std::size_t at = 0; at < cell.size();) {
-        const char c = cell[at];
-        if (static_cast<unsigned char>(c) < 0x80) {
-            if (c >= '0' && c <= '9')
-                out += c;
-            ++at;
-        } else {
-            at += text::sequenceLength(cell, at);
-        }
-    }
-}
-
 } // namespace
 
 void appendLowered(std::string_view text, std::string& out)
@@ -89,7 +75,7 @@ void QuickFindIndex::build(const ui::grid::GridModel& grid)
             half.starts.push_back(static_cast<std::uint32_t>(half.text.size()));
             grid.cellTexts(rows[i].second, kFirstField, kFieldsRead, cells);
             for (const int col : {book::kColMobile, book::kColHome, book::kColOffice}) {
-                appendDigits(cells[col - kFirstField], half.text);
+                appendPhoneDigits(cells[col - kFirstField], half.text);
                 half.text += ',';
             }
             half.text += kEmailMark;
