@@ -6,6 +6,7 @@
 #include "book/ContactBook.h"
 #include "ui/DialogButton.h"
 #include "ui/QtText.h"
+#include "ui/WaitCursor.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -106,16 +107,24 @@ int CDuplicatesDlg::rowNow(int rowBefore) const
     return rowBefore - static_cast<int>(std::lower_bound(removed_.begin(), removed_.end(), rowBefore) - removed_.begin());
 }
 
-void CDuplicatesDlg::showSet(std::size_t k)
+void CDuplicatesDlg::showSet(std::size_t k, std::size_t first)
 {
     current_ = k;
+    first_ = first;
     rows_.clear();
-    for (const int r : sets_.set(k))
+    const std::span<const int> set = sets_.set(k);
+    const std::span<const int> shown = set.subspan(first, std::min(kMaxShown, set.size() - first));
+    for (const int r : shown)
         rows_.push_back(rowNow(r));
-    position_->setText(QStringLiteral("第 %1 组，共 %2 组（%3 个联系人）")
-                           .arg(k + 1)
-                           .arg(sets_.size())
-                           .arg(rows_.size()));
+    QString position = QStringLiteral("第 %1 组，共 %2 组（%3 个联系人）").arg(k + 1).arg(sets_.size()).arg(set.size());
+    if (shown.size() < set.size())
+        position = QStringLiteral("第 %1 组，共 %2 组（%3 个联系人，这里是第 %4 至 %5 个）")
+                       .arg(k + 1)
+                       .arg(sets_.size())
+                       .arg(set.size())
+                       .arg(first + 1)
+                       .arg(first + shown.size());
+    position_->setText(position);
 
     const QSignalBlocker quiet(table_);
     table_->clearContents();
@@ -223,7 +232,7 @@ void CDuplicatesDlg::merge()
     const int kept = keptColumn();
     std::vector<int> others;
     std::vector<int> othersBefore;
-    const std::span<const int> before = sets_.set(current_);
+    const std::span<const int> before = sets_.set(current_).subspan(first_);
     for (int c = 0; c < table_->columnCount(); ++c) {
         if (c == kept || !included(c))
             continue;
@@ -234,7 +243,11 @@ void CDuplicatesDlg::merge()
         prompt_.message(gbk("请至少勾选两个联系人才能合并。"), gbk("提醒"), PromptIcon::Information);
         return;
     }
-    (void)mergeRows(book_, rows_[static_cast<std::size_t>(kept)], others);
+    {
+        // Renumbering and refitting a big book's columns take a moment.
+        const ui::WaitCursor wait;
+        (void)mergeRows(book_, rows_[static_cast<std::size_t>(kept)], others);
+    }
     removed_.insert(removed_.end(), othersBefore.begin(), othersBefore.end());
     std::sort(removed_.begin(), removed_.end());
     next();
@@ -242,6 +255,10 @@ void CDuplicatesDlg::merge()
 
 void CDuplicatesDlg::next()
 {
+    if (first_ + rows_.size() < sets_.set(current_).size()) {
+        showSet(current_, first_ + rows_.size());
+        return;
+    }
     if (current_ + 1 < sets_.size()) {
         showSet(current_ + 1);
         return;

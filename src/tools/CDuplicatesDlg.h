@@ -26,6 +26,10 @@ namespace lv::tools {
 class CDuplicatesDlg : public QDialog {
     Q_OBJECT
 public:
+    // The most contacts of a set shown at once: a big book's common name can join
+    // thousands, which no one compares side by side. The rest of the set follows.
+    static constexpr std::size_t kMaxShown = 40;
+
     // Shows the first of the sets, found in book as it is now.
     CDuplicatesDlg(book::ContactBook& book, Prompt& prompt, DuplicateSets sets, QWidget* parent = nullptr);
 
@@ -39,7 +43,8 @@ public:
     void setIncluded(int column, bool on);
 
 private:
-    void showSet(std::size_t k);
+    // Shows the contacts of set k from its first-th on.
+    void showSet(std::size_t k, std::size_t first = 0);
     void markDifferences();
     void merge();
     void next();
@@ -52,6 +57,7 @@ private:
     Prompt& prompt_;
     DuplicateSets sets_;
     std::size_t current_ = 0;
+    std::size_t first_ = 0; // the set's first contact shown
     std::vector<int> rows_;
     std::vector<int> removed_; // rows removed by merges, as numbered before any merge, sorted
 

@@ -128,6 +128,27 @@ TEST_F(DuplicatesDlgTest, AnUntickedContactStaysAndOneLeftAloneCannotMerge)
     EXPECT_FALSE(window->book().isModified());
 }
 
+TEST_F(DuplicatesDlgTest, ABigSetIsShownAPageAtATime)
+{
+    const std::size_t people = CDuplicatesDlg::kMaxShown + 5;
+    std::string book;
+    for (std::size_t i = 0; i < people; ++i)
+        book += "王伟," + std::to_string(1000 + i) + ",,,,,,,,,,,\r\n";
+    open(book);
+    runDialog([&](CDuplicatesDlg& dlg) {
+        EXPECT_EQ(table(dlg).columnCount(), static_cast<int>(CDuplicatesDlg::kMaxShown));
+        EXPECT_EQ(positionText(dlg), QStringLiteral("第 1 组，共 1 组（45 个联系人，这里是第 1 至 40 个）"));
+        dlg.findChild<QPushButton*>("merge")->click();
+        // The rest of the set follows, numbered as the book now is.
+        EXPECT_EQ(positionText(dlg), QStringLiteral("第 1 组，共 1 组（45 个联系人，这里是第 41 至 45 个）"));
+        EXPECT_EQ(dlg.shownRows(), (std::vector<int>{2, 3, 4, 5, 6}));
+        EXPECT_EQ(table(dlg).item(kFirstFieldRow + 1, 0)->text(), QStringLiteral("1040"));
+        dlg.findChild<QPushButton*>("skip")->click();
+        EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(window->book().dataRowCount(), 6);
+}
+
 TEST_F(DuplicatesDlgTest, TickingAnotherKeepBoxByMouseMovesTheKeep)
 {
     open("王伟,137,,,,,,,,,,,\r\n王伟,136,,,,,,,,,,,\r\n");
