@@ -507,6 +507,8 @@ bool CAddressBookDlg::eventFilter(QObject* watched, QEvent* event)
         clientResized(static_cast<QResizeEvent*>(event)->size());
     else if (watched == searchEdit_ && event->type() == QEvent::FocusIn)
         finder_->GroupReset();
+    else if (watched == quickFindEdit_ && event->type() == QEvent::FocusIn)
+        finder_->PrepareQuickFind();
     else if (watched == quickFindEdit_ && event->type() == QEvent::KeyPress &&
              static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         // Escape empties the box, and an empty box shows everyone even when it was empty.

@@ -247,6 +247,13 @@ void Finder::InitialsFilter(std::string_view initialsText)
     settle(book_, out.firstShown);
 }
 
+void Finder::PrepareQuickFind()
+{
+    if (!quickIndex_)
+        quickIndex_ = std::make_unique<QuickFindIndex>();
+    quickIndex_->refresh(book_.grid());
+}
+
 int Finder::QuickFind(std::string_view typed)
 {
     const QuickFindQuery query(typed);
@@ -255,9 +262,7 @@ int Finder::QuickFind(std::string_view typed)
         return book_.dataRowCount();
     }
     const ui::grid::GridModel& grid = book_.grid();
-    if (!quickIndex_)
-        quickIndex_ = std::make_unique<QuickFindIndex>();
-    quickIndex_->refresh(grid);
+    PrepareQuickFind();
     std::vector<std::uint8_t> byIndex;
     quickIndex_->mark(grid, query, byIndex);
     const Outcome out = showWhere(book_, [&](int r) {

@@ -59,6 +59,10 @@ public:
     // an empty text shows everyone as ShowEveryone does. Returns the number shown.
     int QuickFind(std::string_view typed);
 
+    // Makes what quick find keeps ready before its first search (the quick-find box took
+    // the focus), so the first key typed does not wait for it.
+    void PrepareQuickFind();
+
     // Returns the index quick find keeps (null before its first search).
     const QuickFindIndex* quickFindIndex() const { return quickIndex_.get(); }
 

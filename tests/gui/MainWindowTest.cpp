@@ -2,6 +2,8 @@
 #include "app/CAddressBookDlg.h"
 #include "app/CDialDlg.h"
 #include "app/CHelpWindow.h"
+#include "app/Finder.h"
+#include "app/QuickFindIndex.h"
 #include "base/Gbk.h"
 #include "book/Settings.h"
 #include "platform/QtPrompt.h"
@@ -638,8 +640,13 @@ TEST_F(MainWindowTest, QuickFindFiltersAsEachKeyIsTyped)
     chooseGroup(2);
     auto* edit = child<QLineEdit>("quickFindEdit");
     EXPECT_EQ(child<QLabel>("quickFindLabel")->text(), QStringLiteral("快速查找："));
+    ASSERT_EQ(window->finder().quickFindIndex(), nullptr);
     QTest::keySequence(&grid(), QKeySequence(Qt::CTRL | Qt::Key_F));
     ASSERT_EQ(QApplication::focusWidget(), edit);
+    // Taking the focus makes the index, before any key is typed.
+    ASSERT_NE(window->finder().quickFindIndex(), nullptr);
+    EXPECT_EQ(window->finder().quickFindIndex()->lineCount(), 5u);
+    EXPECT_EQ(shownRows(), (std::vector<int>{2, 4}));
     struct Step {
         int key;
         std::vector<int> rows;
