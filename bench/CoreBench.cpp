@@ -196,9 +196,9 @@ int filtersCommand(const std::string& path, const std::string& keywordUtf8, int 
 }
 
 // Quick find as typed: "zhangw" and "1391234" a key at a time, each text searched
-// from the whole list shown, in the same rounds as the keyword search 鼎泰. The first
-// search after the load is timed and its RSS growth taken alone: what it prepares
-// (tables, the columns' field starts) is what quick find keeps.
+// from the whole list shown, in the same rounds as the keyword search 鼎泰. What quick
+// find keeps (its index, made as the box takes the focus) is timed after the load,
+// with its RSS growth.
 int quickFindCommand(const std::string& path, const std::string& keywordUtf8, int reps)
 {
     Table table;
@@ -212,7 +212,7 @@ int quickFindCommand(const std::string& path, const std::string& keywordUtf8, in
     {
         const long before = rssKb();
         const Stopwatch watch;
-        finder.QuickFind("1");
+        finder.PrepareQuickFind();
         report("first_ms", watch.ms());
         report("first_rss_kb", static_cast<long long>(rssKb() - before));
     }
