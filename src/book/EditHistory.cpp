@@ -293,8 +293,8 @@ void EditHistory::trim()
 {
     std::size_t drop = 0;
     std::size_t bytes = storedBytes_;
-    while (steps_.size() - drop > kMaxSteps ||
-           (bytes > kMaxBytes && steps_.size() - drop > kMinSteps && drop < done_)) {
+    while (steps_.size() - drop > limits_.steps ||
+           (bytes > limits_.bytes && steps_.size() - drop > limits_.keptSteps && drop < done_)) {
         bytes -= steps_[drop]->bytes;
         ++drop;
     }

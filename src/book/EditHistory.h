@@ -17,8 +17,8 @@
 // it again, and a removed row's bytes are given back when an undo restores it. So a
 // replacing import of a whole book keeps that book once, not once per step.
 //
-// Bound: at most kMaxSteps steps; beyond kMinSteps the oldest are also dropped while
-// the stored bytes pass kMaxBytes. Loading another book, or a change of the table's
+// Bound (Limits): at most 1,000 steps; beyond 100 the oldest are also dropped while the
+// stored bytes pass 512 MiB, so a hundred steps are always there. Loading another book, or a change of the table's
 // shape, clears the history: nothing recorded before would name the same cells.
 
 #include "book/ContactBook.h"
@@ -45,9 +45,13 @@ struct StepResult {
 
 class EditHistory final : public ui::grid::GridObserver {
 public:
-    static constexpr std::size_t kMaxSteps = 1000;
-    static constexpr std::size_t kMinSteps = 100;
-    static constexpr std::size_t kMaxBytes = std::size_t{512} << 20;
+    // How much the history keeps: at most steps steps; beyond keptSteps the oldest also
+    // go while the stored bytes pass bytes.
+    struct Limits {
+        std::size_t steps = 1000;
+        std::size_t keptSteps = 100;
+        std::size_t bytes = std::size_t{512} << 20;
+    };
 
     explicit EditHistory(ContactBook& book);
     ~EditHistory() override;
@@ -85,6 +89,9 @@ public:
     std::size_t redoCount() const;
     // Returns the bytes the steps keep of texts and rows.
     std::size_t storedBytes() const { return storedBytes_; }
+    // Sets how much is kept (a test's smaller limits); applies from the next step on.
+    void setLimits(Limits limits) { limits_ = limits; }
+    const Limits& limits() const { return limits_; }
     // Called when what can be undone or redone may have changed.
     std::function<void()> onChanged;
 
@@ -139,6 +146,7 @@ private:
     int paused_ = 0;
     bool applying_ = false;
     std::size_t storedBytes_ = 0;
+    Limits limits_;
 };
 
 // Records the changes made while it lives as one step of history.

@@ -275,7 +275,7 @@ TEST_F(EditHistoryTest, KeepsTheNewestThousandStepsAndDropsRedoOnANewEdit)
     load(bookLine("甲", "1", ""));
     for (int i = 0; i < 1005; ++i)
         editing.ApplyModify(1, values("甲" + std::to_string(i), ""));
-    EXPECT_EQ(book.history().undoCount(), EditHistory::kMaxSteps);
+    EXPECT_EQ(book.history().undoCount(), EditHistory::Limits{}.steps);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(book.Undo());
     EXPECT_EQ(toUtf8(book.cell(1, kColName)), "甲1001");
@@ -283,6 +283,23 @@ TEST_F(EditHistoryTest, KeepsTheNewestThousandStepsAndDropsRedoOnANewEdit)
     editing.ApplyModify(1, values("乙", ""));
     EXPECT_FALSE(book.history().canRedo());
     EXPECT_EQ(toUtf8(book.history().undoDescription()), "修改联系人 甲1001");
+}
+
+TEST_F(EditHistoryTest, StepsBeyondTheKeptOnesGoWhileTheyHoldTooMuchAndTheSavedStateWithThem)
+{
+    load(bookLine("甲", "1", ""));
+    book.history().setLimits({1000, 3, 1000});
+    const std::string address(300, 'x');
+    for (int i = 0; i < 10; ++i)
+        editing.ApplyModify(1, values("甲", "", address + std::to_string(i)));
+    // Each step holds over 600 bytes: the budget alone would keep one.
+    EXPECT_EQ(book.history().undoCount(), 3u);
+    EXPECT_GT(book.history().storedBytes(), 1000u);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(book.Undo());
+    EXPECT_FALSE(book.Undo());
+    EXPECT_EQ(book.cell(1, kColAddress), address + "6");
+    EXPECT_TRUE(book.isModified()) << "the saved state went with the dropped steps";
 }
 
 TEST_F(EditHistoryTest, ChangesOutsideAStepAreAStepOfTheirOwn)
