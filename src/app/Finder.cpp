@@ -266,11 +266,13 @@ int Finder::QuickFind(std::string_view typed)
     std::vector<std::uint8_t> byIndex;
     quickIndex_->mark(grid, query, byIndex);
     const Outcome out = showWhere(book_, [&](int r) {
-        if (query.matchesName(grid.cellText(r, book::kColName)))
-            return true;
+        // The index's answer first: a digit typed finds most rows by their telephones,
+        // and their names need not be read.
         const std::uint8_t said = byIndex[static_cast<std::size_t>(r)];
-        if (said != QuickFindIndex::kAsk)
-            return said == QuickFindIndex::kYes;
+        if (said == QuickFindIndex::kYes || query.matchesName(grid.cellText(r, book::kColName)))
+            return true;
+        if (said == QuickFindIndex::kNo)
+            return false;
         // A row the index does not hold: its own cells.
         return (query.isNumber() && (query.matchesPhone(grid.cellText(r, book::kColMobile)) ||
                                      query.matchesPhone(grid.cellText(r, book::kColHome)) ||

@@ -18,6 +18,7 @@ namespace {
 constexpr char kEmailMark = '\x01';
 constexpr int kFirstField = book::kColMobile;
 constexpr int kFieldsRead = book::kColEmail - book::kColMobile + 1;
+constexpr std::size_t kCounts = std::string_view::npos; // a search's hit that counts
 
 } // namespace
 
@@ -123,9 +124,15 @@ void QuickFindIndex::mark(const ui::grid::GridModel& grid, const QuickFindQuery&
     std::vector<std::uint8_t> hit(entries, 0);
     const std::string_view all = text_;
 
-    // Finds every hit of needle, one per entry at most; accept(k, at) says whether the
-    // hit at text_[at] counts for entry k.
-    const auto search = [&](std::string_view needle, auto accept) {
+    const auto emailStart = [&](std::size_t k) {
+        const void* mark = std::memchr(all.data() + starts_[k], kEmailMark, starts_[k + 1] - starts_[k]);
+        return static_cast<std::size_t>(static_cast<const char*>(mark) - all.data()) + 1;
+    };
+    // Finds every hit of needle, one per entry at most. place(k, at) says where the
+    // search goes on after a hit at text_[at] in entry k: past the entry when the hit
+    // counts, else further on (a hit in the wrong part of an entry skips that part
+    // whole, so a digit typed for an e-mail does not stop at every telephone digit).
+    const auto search = [&](std::string_view needle, auto place) {
         std::size_t k = 0;
         for (std::size_t from = 0; from < all.size() && !needle.empty();) {
             const std::size_t found = text::findBytes(all.substr(from), needle);
@@ -134,31 +141,35 @@ void QuickFindIndex::mark(const ui::grid::GridModel& grid, const QuickFindQuery&
             const std::size_t at = from + found;
             while (starts_[k + 1] <= at)
                 ++k;
-            if (!hit[k] && accept(k, at)) {
+            const std::size_t next = place(k, at);
+            if (next == kCounts) {
                 hit[k] = 1;
                 from = starts_[k + 1];
             } else {
-                from = at + 1;
+                from = next;
             }
         }
     };
-    const auto emailStart = [&](std::size_t k) {
-        const void* mark = std::memchr(all.data() + starts_[k], kEmailMark, starts_[k + 1] - starts_[k]);
-        return static_cast<std::size_t>(static_cast<const char*>(mark) - all.data()) + 1;
-    };
 
     if (query.isNumber())
-        search(query.numberDigits(), [&](std::size_t k, std::size_t at) { return at < emailStart(k); });
+        search(query.numberDigits(), [&](std::size_t k, std::size_t at) {
+            return at < emailStart(k) ? kCounts : std::size_t{starts_[k + 1]};
+        });
     std::string key;
     appendLowered(query.text(), key);
     const bool keyFits = key.find_first_of(std::string_view("\n\x01", 2)) == std::string::npos;
     if (keyFits)
         search(key, [&](std::size_t k, std::size_t at) {
-            // In the e-mail, and at one of its characters.
-            std::size_t p = emailStart(k);
+            if (hit[k])
+                return std::size_t{starts_[k + 1]};
+            const std::size_t email = emailStart(k);
+            if (at < email)
+                return email;
+            // At one of the e-mail's characters.
+            std::size_t p = email;
             while (p < at)
                 p += text::sequenceLength(all.substr(0, starts_[k + 1] - 1), p);
-            return p == at && at + key.size() < starts_[k + 1];
+            return p == at && at + key.size() < starts_[k + 1] ? kCounts : at + 1;
         });
 
     const int count = grid.GetRowCount();
