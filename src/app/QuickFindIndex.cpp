@@ -18,6 +18,7 @@ namespace {
 constexpr char kEmailMark = '\x01';
 constexpr int kFirstField = book::kColMobile;
 constexpr int kFieldsRead = book::kColEmail - book::kColMobile + 1;
+constexpr std::uint8_t kLongPhones = 255; // telephones this long: the e-mail is looked for
 constexpr std::size_t kCounts = std::string_view::npos; // a search's hit that counts
 
 } // namespace
@@ -66,19 +67,23 @@ void QuickFindIndex::build(const ui::grid::GridModel& grid)
     // Two halves side by side: the entries of each are independent.
     struct Half {
         std::vector<std::uint32_t> starts;
+        std::vector<std::uint8_t> phoneBytes;
         std::string text;
     };
     const auto fill = [&grid, &rows](std::size_t from, std::size_t to, Half& half) {
         half.starts.reserve(to - from);
+        half.phoneBytes.reserve(to - from);
         half.text.reserve((to - from) * 40);
         std::string_view cells[kFieldsRead];
         for (std::size_t i = from; i < to; ++i) {
-            half.starts.push_back(static_cast<std::uint32_t>(half.text.size()));
+            const std::size_t start = half.text.size();
+            half.starts.push_back(static_cast<std::uint32_t>(start));
             grid.cellTexts(rows[i].second, kFirstField, kFieldsRead, cells);
             for (const int col : {book::kColMobile, book::kColHome, book::kColOffice}) {
                 appendPhoneDigits(cells[col - kFirstField], half.text);
                 half.text += ',';
             }
+            half.phoneBytes.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(half.text.size() - start, kLongPhones)));
             half.text += kEmailMark;
             appendLowered(cells[book::kColEmail - kFirstField], half.text);
             half.text += '\n';
@@ -105,16 +110,19 @@ void QuickFindIndex::build(const ui::grid::GridModel& grid)
     for (std::size_t i = 0; i < kept; ++i)
         lines_.push_back(rows[i].first);
     starts_ = std::move(halves[0].starts);
+    phoneBytes_ = std::move(halves[0].phoneBytes);
     text_ = std::move(halves[0].text);
     if (kept == rows.size()) {
         const auto base = static_cast<std::uint32_t>(text_.size());
         starts_.reserve(rows.size() + 1);
         for (const std::uint32_t start : halves[1].starts)
             starts_.push_back(base + start);
+        phoneBytes_.insert(phoneBytes_.end(), halves[1].phoneBytes.begin(), halves[1].phoneBytes.end());
         text_ += halves[1].text;
     }
     starts_.push_back(static_cast<std::uint32_t>(text_.size()));
     starts_.shrink_to_fit();
+    phoneBytes_.shrink_to_fit();
 }
 
 void QuickFindIndex::mark(const ui::grid::GridModel& grid, const QuickFindQuery& query,
@@ -125,6 +133,8 @@ void QuickFindIndex::mark(const ui::grid::GridModel& grid, const QuickFindQuery&
     const std::string_view all = text_;
 
     const auto emailStart = [&](std::size_t k) {
+        if (phoneBytes_[k] < kLongPhones)
+            return static_cast<std::size_t>(starts_[k]) + phoneBytes_[k] + 1;
         const void* mark = std::memchr(all.data() + starts_[k], kEmailMark, starts_[k + 1] - starts_[k]);
         return static_cast<std::size_t>(static_cast<const char*>(mark) - all.data()) + 1;
     };
@@ -191,7 +201,8 @@ void QuickFindIndex::mark(const ui::grid::GridModel& grid, const QuickFindQuery&
 
 std::size_t QuickFindIndex::bytes() const
 {
-    return lines_.capacity() * sizeof(const char*) + starts_.capacity() * sizeof(std::uint32_t) + text_.capacity();
+    return lines_.capacity() * sizeof(const char*) + starts_.capacity() * sizeof(std::uint32_t) + phoneBytes_.capacity() +
+           text_.capacity();
 }
 
 } // namespace lv::app

@@ -52,6 +52,7 @@ private:
 
     std::vector<const char*> lines_;    // the loaded lines, by address
     std::vector<std::uint32_t> starts_; // entry k is text_[starts_[k], starts_[k + 1])
+    std::vector<std::uint8_t> phoneBytes_; // the bytes before entry k's 0x01, 255 at most
     std::string text_;
     std::uint64_t epoch_ = 0;
     bool built_ = false;

@@ -77,6 +77,8 @@ TEST_F(QuickFindIndexTest, FindsDigitsAndEmailsOfTheLoadedLines)
         {"139-1234", {Y, N, N}, "a number written with its separator"},
         {"x.cn", {N, Y, N}, "the e-mail part only"},
         {",", {N, N, N}, "no cell holds a comma"},
+        {"9@x", {N, Y, N}, "text that is no number, past telephone digits holding its first"},
+        {"QQ.COM", {Y, N, Y}, "the typed text's letter case ignored too"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
