@@ -110,6 +110,11 @@ QuickFindQuery::QuickFindQuery(std::string_view typed) : key_(text::trimBlanks(t
     }
     for (const char c : key_)
         keyAscii_ = keyAscii_ && static_cast<unsigned char>(c) < 0x80;
+    for (const char32_t unit : units_)
+        if (unit >= '0' && unit <= '9') {
+            nameDigit_ = static_cast<char>(unit);
+            break;
+        }
 
     bool number = !key_.empty();
     for (const char c : key_)
@@ -156,6 +161,10 @@ bool QuickFindQuery::matchesName(std::string_view name) const
 {
     const std::size_t m = units_.size();
     if (m == 0)
+        return false;
+    // A digit typed is matched only by that digit in the name, never by a reading:
+    // a number's search skips the names without it.
+    if (nameDigit_ != 0 && std::memchr(name.data(), nameDigit_, name.size()) == nullptr)
         return false;
     if (m > kTableUnits)
         return matchesNameStepByStep(name);

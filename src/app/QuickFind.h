@@ -82,6 +82,7 @@ private:
     std::vector<std::uint64_t> transitions_; // [set * units + from]: reachable ends
     std::string digits_;            // the number's digits, for a telephone text
     bool keyAscii_ = true;
+    char nameDigit_ = 0; // an ASCII digit among the units, which a matching name holds
 };
 
 } // namespace lv::app
