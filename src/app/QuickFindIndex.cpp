@@ -161,20 +161,22 @@ void QuickFindIndex::mark(const ui::grid::GridModel& grid, const QuickFindQuery&
         }
     };
 
-    if (query.isNumber())
-        search(query.numberDigits(), [&](std::size_t k, std::size_t at) {
-            return at < emailStart(k) ? kCounts : std::size_t{starts_[k + 1]};
-        });
     std::string key;
     appendLowered(query.text(), key);
     const bool keyFits = key.find_first_of(std::string_view("\n\x01", 2)) == std::string::npos;
+    // Digits alone are looked for once: a hit counts in the telephones as in the e-mail.
+    const bool digitsAlone = query.isNumber() && key == query.numberDigits();
+    if (query.isNumber() && !digitsAlone)
+        search(query.numberDigits(), [&](std::size_t k, std::size_t at) {
+            return at < emailStart(k) ? kCounts : std::size_t{starts_[k + 1]};
+        });
     if (keyFits)
         search(key, [&](std::size_t k, std::size_t at) {
             if (hit[k])
                 return std::size_t{starts_[k + 1]};
             const std::size_t email = emailStart(k);
             if (at < email)
-                return email;
+                return digitsAlone ? kCounts : email;
             // At one of the e-mail's characters.
             std::size_t p = email;
             while (p < at)

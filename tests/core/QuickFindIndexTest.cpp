@@ -111,5 +111,31 @@ TEST_F(QuickFindIndexTest, FollowsEditsMovesAndLoads)
     EXPECT_EQ(index.lineCount(), 1u);
 }
 
+// Digits typed are found in the telephones or in the e-mail, each row once.
+TEST_F(QuickFindIndexTest, DigitsInEitherPartOfAnEntry)
+{
+    grid.DeleteDataRows();
+    ASSERT_TRUE(book.LoadBook(dir.write("digits.ctk", gbk("甲,138,,,,,,2024@qq.com,,,,,\r\n"
+                                                          "乙,,,,,,,a8@b.cn,,,,,\r\n"
+                                                          "丙,,,,555,,,x一,,,,\r\n"))));
+    struct Case {
+        const char* typed;
+        Marks marks;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"2024", {Y, N, N}, "in the e-mail only"},
+        {"8", {Y, Y, N}, "a telephone's, and another row's e-mail"},
+        {"13", {Y, N, N}, "the telephone's"},
+        {"1-38", {Y, N, N}, "a number with a separator: its digits"},
+        {"555", {N, N, Y}, "an office number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(marks(c.typed), c.marks);
+        expectAgreesWithCells(c.typed);
+    }
+}
+
 } // namespace
 } // namespace lv::app
