@@ -170,6 +170,40 @@ std::uint64_t shortPrint(int kind, std::string_view key)
 
 bool isLong(std::uint64_t print) { return (print & kLongMark) == kLongMark; }
 
+// The fingerprint of a mobile cell in one read of its bytes, as writeMobileKey and
+// shortPrint together give it, for a cell of ASCII bytes whose key is short (nearly
+// every cell). Returns false, print untouched, for any other cell.
+bool quickMobilePrint(std::string_view mobile, std::uint64_t& print)
+{
+    std::uint64_t digits = 0;
+    unsigned n = 0;
+    bool plus = false;
+    for (const char c : mobile) {
+        const auto d = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
+        if (d <= 9) {
+            digits = digits << 4 | d;
+            ++n;
+        } else if (c == '+') {
+            plus = plus || n == 0;
+        } else if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    // Sixteen digits fill the word; the prefix is known only from what it holds.
+    if (n > 16)
+        return false;
+    const auto top = [&](unsigned k) { return n >= k ? digits >> 4 * (n - k) : ~std::uint64_t{0}; };
+    if (plus && top(2) == 0x86)
+        n -= 2;
+    else if (top(4) == 0x0086)
+        n -= 4;
+    if (n > kShortNumber)
+        return false;
+    digits &= n == 0 ? 0 : ~std::uint64_t{0} >> (64 - 4 * n);
+    print = n == 0 ? 0 : (std::uint64_t{0x80} | n) << 56 | digits;
+    return true;
+}
+
 // The long keys of the first pass, copied one after the other as they are met, so that
 // comparing two is one look at each instead of reading their rows' lines again. One
 // store per thread of the pass; a fingerprint says which, where and how long.
@@ -359,12 +393,16 @@ std::optional<std::array<std::size_t, kKinds>> fingerprintRows(const KeyCells& c
             return std::nullopt;
         cells.read(r, keyCells);
         for (int kind = 0; kind < kKinds; ++kind) {
-            const std::string_view key = keyOf(kind, keyCells[kind], buffer);
-            if (key.empty()) {
+            std::uint64_t print = 0;
+            std::string_view key;
+            if (kind != kMobile || !quickMobilePrint(keyCells[kind], print)) {
+                key = keyOf(kind, keyCells[kind], buffer);
+                print = key.empty() ? 0 : shortPrint(kind, key);
+            }
+            if (print == 0 && key.empty()) {
                 prints[kind][static_cast<std::size_t>(r)] = 0;
                 continue;
             }
-            std::uint64_t print = shortPrint(kind, key);
             std::uint64_t hash;
             if (print != 0) {
                 hash = sortHash(print);
@@ -411,9 +449,17 @@ private:
     std::vector<int> parent_;
 };
 
-// Joins the rows of one run of equal sort hashes that have one key.
+// The rows of a run still to join, with their fingerprints.
+struct Run {
+    std::vector<int> rows;
+    std::vector<std::uint64_t> prints;
+};
+
+// Joins the rows of one run of equal sort hashes that have one key; end is the end of
+// the pairs the run is part of.
 void joinRun(const KeyCells& cells, int kind, const Array& prints, const LongKeys& longKeys,
-             const std::uint64_t* first, const std::uint64_t* last, UnionFind& sets, std::vector<int>& rest)
+             const std::uint64_t* first, const std::uint64_t* last, const std::uint64_t* end, UnionFind& sets,
+             Run& rest)
 {
     KeyBuffer buffer;
     std::string pivotCopy;
@@ -426,25 +472,41 @@ void joinRun(const KeyCells& cells, int kind, const Array& prints, const LongKey
         copy = keyOf(kind, cells.read(row, kind), buffer);
         return std::string_view(copy);
     };
-    rest.clear();
-    for (const std::uint64_t* p = first; p != last; ++p)
-        rest.push_back(rowOf(*p));
+    // The rows are anywhere in the table: their fingerprints and parents are fetched
+    // all at once, a few rows ahead, instead of one wait per row as they are compared.
+    constexpr std::ptrdiff_t kAhead = 16;
+    std::vector<int>& parents = sets.parents();
+    rest.rows.clear();
+    rest.prints.clear();
+    for (const std::uint64_t* p = first; p != last; ++p) {
+        if (end - p > kAhead) {
+            const auto ahead = static_cast<std::size_t>(rowOf(p[kAhead]));
+            __builtin_prefetch(&prints[ahead]);
+            __builtin_prefetch(&parents[ahead]);
+        }
+        const int row = rowOf(*p);
+        rest.rows.push_back(row);
+        rest.prints.push_back(prints[static_cast<std::size_t>(row)]);
+    }
     // Nearly always one pass: a second only when two keys share a sort hash.
-    while (rest.size() >= 2) {
-        const int pivot = rest.front();
-        const std::uint64_t print = prints[static_cast<std::size_t>(pivot)];
+    while (rest.rows.size() >= 2) {
+        const int pivot = rest.rows.front();
+        const std::uint64_t print = rest.prints.front();
         const bool compare = isLong(print);
         const std::string_view pivotKey = compare ? longKey(pivot, pivotCopy) : std::string_view();
         std::size_t kept = 0;
-        for (std::size_t i = 1; i < rest.size(); ++i) {
-            const int row = rest[i];
-            const std::uint64_t other = prints[static_cast<std::size_t>(row)];
-            if (compare ? isLong(other) && longKey(row, rowCopy) == pivotKey : other == print)
+        for (std::size_t i = 1; i < rest.rows.size(); ++i) {
+            const int row = rest.rows[i];
+            const std::uint64_t other = rest.prints[i];
+            if (compare ? isLong(other) && longKey(row, rowCopy) == pivotKey : other == print) {
                 sets.unite(pivot, row);
-            else
-                rest[kept++] = row;
+            } else {
+                rest.rows[kept] = row;
+                rest.prints[kept++] = other;
+            }
         }
-        rest.resize(kept);
+        rest.rows.resize(kept);
+        rest.prints.resize(kept);
     }
 }
 
@@ -536,7 +598,7 @@ DuplicateSets findDuplicateSets(const book::ContactBook& book,
 
     UnionFind sets(n + 1);
     {
-        std::vector<int> rest;
+        Run rest;
         for (int kind = 0; kind < kKinds; ++kind) {
             Array& p = pairs[kind];
             for (std::size_t i = 0; i < p.size();) {
@@ -544,7 +606,8 @@ DuplicateSets findDuplicateSets(const book::ContactBook& book,
                 while (j < p.size() && hashOf(p[j]) == hashOf(p[i]))
                     ++j;
                 if (j - i >= 2)
-                    joinRun(cells, kind, prints[kind], longKeys, p.data() + i, p.data() + j, sets, rest);
+                    joinRun(cells, kind, prints[kind], longKeys, p.data() + i, p.data() + j, p.data() + p.size(), sets,
+                            rest);
                 i = j;
             }
             Array().swap(p);
