@@ -431,13 +431,16 @@ std::optional<std::string> ContactBook::replay(bool undoing)
     grid_.FitColumnsToText();
     grid_.Invalidate();
     setRecordCountText(recordCountFor(placeholder_ ? 0 : n));
+    // Back at the saved state the lamp says so; the pane still says what was taken back.
     if (!history_->modifiedAtCurrent()) {
-        SetSaved();
-        return pane0_;
+        history_->markSaved();
+        modified_ = false;
+        lamp_ = LampColour::Saved;
+    } else {
+        modified_ = true;
+        lamp_ = LampColour::Modified;
     }
-    modified_ = true;
     pane0_ = gbk(undoing ? "  已撤销: " : "  已重做: ") + step->description;
-    lamp_ = LampColour::Modified;
     if (onStatusChanged)
         onStatusChanged();
     return pane0_;

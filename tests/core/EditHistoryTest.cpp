@@ -209,11 +209,11 @@ TEST_F(EditHistoryTest, TheModifiedMarkFollowsTheSavedState)
     };
     const Action actions[] = {
         {"an add", [&] { (void)editing.AddAgain(values("乙", "")); }, true, "  通讯录已修改，请保存"},
-        {"undone back to the saved state", [&] { (void)book.Undo(); }, false, "  通讯录已保存，请浏览"},
+        {"undone back to the saved state", [&] { (void)book.Undo(); }, false, "  已撤销: 再添联系人 乙"},
         {"redone away from it", [&] { (void)book.Redo(); }, true, "  已重做: 再添联系人 乙"},
         {"saved", [&] { (void)book.SaveCommand(); }, false, "  通讯录已保存，请浏览"},
         {"undone behind the save", [&] { (void)book.Undo(); }, true, "  已撤销: 再添联系人 乙"},
-        {"redone to the save", [&] { (void)book.Redo(); }, false, "  通讯录已保存，请浏览"},
+        {"redone to the save", [&] { (void)book.Redo(); }, false, "  已重做: 再添联系人 乙"},
         {"a group renamed that no one is in: the file is unchanged",
          [&] {
              GroupsPage page(book);
@@ -222,8 +222,8 @@ TEST_F(EditHistoryTest, TheModifiedMarkFollowsTheSavedState)
              page.Rename([](const std::string&) { return gbk("校友"); });
              (void)page.Accept();
          },
-         false, "  通讯录已保存，请浏览"},
-        {"that undone", [&] { (void)book.Undo(); }, false, "  通讯录已保存，请浏览"},
+         false, "  已重做: 再添联系人 乙"},
+        {"that undone", [&] { (void)book.Undo(); }, false, "  已撤销: 修改组别"},
         {"the add undone before the save", [&] { (void)book.Undo(); }, true, "  已撤销: 再添联系人 乙"},
         {"a new edit from there: the saved state is out of reach",
          [&] {
@@ -351,7 +351,7 @@ TEST_F(EditHistoryTest, UndoShowsTheRowsItTouchedAndMakesOneCurrent)
     book.hideRow(1);
     book.hideRow(2);
     grid.SetFocusCell(0, 1);
-    ASSERT_EQ(toUtf8(*book.Undo()), "  通讯录已保存，请浏览");
+    ASSERT_EQ(toUtf8(*book.Undo()), "  已撤销: 删除联系人 乙");
     EXPECT_EQ(toUtf8(book.cell(2, kColName)), "乙");
     EXPECT_EQ(book.cell(3, kColNumber), "3");
     EXPECT_TRUE(book.isRowVisible(2));

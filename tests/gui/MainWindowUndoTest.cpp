@@ -93,10 +93,10 @@ TEST_F(MainWindowUndoTest, KeysUndoAndRedoADeletionAndTheStatusSaysWhat)
         int current;
     };
     const Step steps[] = {
-        {Qt::Key_Z, "1:甲 2:乙 3:丙 ", u"  通讯录已保存，请浏览", 2},
+        {Qt::Key_Z, "1:甲 2:乙 3:丙 ", u"  已撤销: 删除联系人 乙", 2},
         {Qt::Key_Y, "1:甲 2:丙 ", u"  已重做: 删除联系人 乙", 2},
-        {Qt::Key_Z, "1:甲 2:乙 3:丙 ", u"  通讯录已保存，请浏览", 2},
-        {Qt::Key_Z, "1:甲 2:乙 3:丙 ", u"  通讯录已保存，请浏览", 2}, // nothing more to undo
+        {Qt::Key_Z, "1:甲 2:乙 3:丙 ", u"  已撤销: 删除联系人 乙", 2},
+        {Qt::Key_Z, "1:甲 2:乙 3:丙 ", u"  已撤销: 删除联系人 乙", 2}, // nothing more to undo
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.names);
