@@ -164,7 +164,7 @@ bool QuickFindQuery::matchesName(std::string_view name) const
         return false;
     // A digit typed is matched only by that digit in the name, never by a reading:
     // a number's search skips the names without it.
-    if (nameDigit_ != 0 && std::memchr(name.data(), nameDigit_, name.size()) == nullptr)
+    if (nameDigit_ != 0 && (name.empty() || std::memchr(name.data(), nameDigit_, name.size()) == nullptr))
         return false;
     if (m > kTableUnits)
         return matchesNameStepByStep(name);
