@@ -1,6 +1,7 @@
 // GBK/GB18030 conversion on any bytes, both ways. Bytes read as GBK always give valid
 // UTF-8 that converts back to the same UTF-8; valid UTF-8 read as typed text survives
-// the trip into GBK bytes and back unchanged.
+// the trip into GBK bytes and back unchanged, save GBK's private-use stand-ins, which
+// come back as the characters they stand for.
 
 #include "FuzzSupport.h"
 #include "Utf8.h"
@@ -23,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string gbk = lv::toGbk(bytes);
     if (lv::fuzz::isValidUtf8(bytes))
-        FUZZ_CHECK(lv::toUtf8(gbk) == bytes);
+        FUZZ_CHECK(lv::toUtf8(gbk) == lv::fuzz::withStandInsResolved(bytes));
     return 0;
 }

@@ -28,6 +28,7 @@ public:
 private:
     void* cd_;
     std::string_view replacement_;
+    bool standIns_;  // UTF-8 into GB18030: GBK's private-use stand-ins keep their codes
 };
 
 } // namespace lv

@@ -9,6 +9,8 @@
 namespace lv {
 
 // Returns the GB18030 bytes of a UTF-8 text; characters without a mapping become '?'.
+// GBK's private-use stand-ins (U+E78D...) keep their two-byte GBK codes, which read
+// back as the characters they stand for.
 std::string toGbk(std::string_view utf8);
 
 // Returns the UTF-8 form of GBK bytes; a byte sequence that is not valid GB18030

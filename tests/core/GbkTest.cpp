@@ -1,3 +1,4 @@
+#include "base/CharsetConverter.h"
 #include "base/Gbk.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,38 @@ TEST(GbkTest, InvalidBytesBecomeReplacementsAndConversionGoesOn)
         SCOPED_TRACE(row.why);
         EXPECT_EQ(lv::toUtf8(row.gbk), row.utf8);
     }
+}
+
+// GBK's private-use stand-ins for characters Unicode added later keep their GBK
+// codes, and read back as the characters they stand for; typed text around them is
+// untouched, also through the converter an import opens once.
+TEST(GbkTest, PrivateUseStandInsKeepTheirGbkCodes)
+{
+    struct Row {
+        const char* standIn;
+        std::string gbk;
+        const char* readBack;
+    };
+    const Row rows[] = {
+        {"\uE78D", "\xA6\xD9", "\uFE10"}, {"\uE78F", "\xA6\xDB", "\uFE11"}, {"\uE793", "\xA6\xDF", "\uFE16"},
+        {"\uE794", "\xA6\xEC", "\uFE17"}, {"\uE796", "\xA6\xF3", "\uFE19"},
+        {"\uE816", "\xFE\x51", "\U00020087"}, {"\uE81E", "\xFE\x59", "\u9FB4"},
+        {"\uE831", "\xFE\x6C", "\U000215D7"}, {"\uE843", "\xFE\x7E", "\u9FB9"},
+        {"\uE855", "\xFE\x91", "\U000241FE"}, {"\uE864", "\xFE\xA0", "\u9FBB"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.gbk);
+        const std::string typed = std::string("李") + row.standIn + "a";
+        const std::string bytes = "\xC0\xEE" + row.gbk + "a";
+        EXPECT_EQ(lv::toGbk(typed), bytes);
+        std::string converted;
+        lv::CharsetConverter("UTF-8").append(typed, converted);
+        EXPECT_EQ(converted, bytes);
+        EXPECT_EQ(lv::toUtf8(bytes), std::string("李") + row.readBack + "a");
+    }
+    // Other private-use code points keep GB18030's own codes.
+    EXPECT_EQ(lv::toGbk("\uE000"), "\xAA\xA1");
+    EXPECT_EQ(lv::toGbk("\uF8FF"), "\x84\x30\x81\x30");
 }
 
 TEST(GbkTest, InvalidUtf8BecomesQuestionMarks)
