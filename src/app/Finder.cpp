@@ -4,6 +4,7 @@
 #include "app/QuickFind.h"
 #include "app/QuickFindIndex.h"
 #include "base/Gbk.h"
+#include "base/Parallel.h"
 #include "base/Prompt.h"
 #include "base/Text.h"
 #include "book/ContactBook.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr int kFieldCount = book::kColumnCount - book::kColName;
 constexpr std::size_t kLongGroupName = 13;
+// Rows below which quick find decides them on one thread.
+constexpr std::size_t kRowsPerRun = 50000;
 
 // The group box's restriction, read once per filter run so the loop compares each
 // group cell with a name that is already trimmed.
@@ -263,22 +266,28 @@ int Finder::QuickFind(std::string_view typed)
     }
     const ui::grid::GridModel& grid = book_.grid();
     PrepareQuickFind();
-    std::vector<std::uint8_t> byIndex;
-    quickIndex_->mark(grid, query, byIndex);
-    const Outcome out = showWhere(book_, [&](int r) {
-        // The index's answer first: a digit typed finds most rows by their telephones,
-        // and their names need not be read.
-        const std::uint8_t said = byIndex[static_cast<std::size_t>(r)];
-        if (said == QuickFindIndex::kYes || query.matchesName(grid.cellText(r, book::kColName)))
-            return true;
-        if (said == QuickFindIndex::kNo)
-            return false;
-        // A row the index does not hold: its own cells.
-        return (query.isNumber() && (query.matchesPhone(grid.cellText(r, book::kColMobile)) ||
-                                     query.matchesPhone(grid.cellText(r, book::kColHome)) ||
-                                     query.matchesPhone(grid.cellText(r, book::kColOffice)))) ||
-               query.matchesEmail(grid.cellText(r, book::kColEmail));
+    const QuickFindIndex::Answer said = quickIndex_->answer(query);
+    // Every row's name is matched, a million of them: the rows are decided in runs
+    // side by side, and only their heights are set on this thread.
+    const int rows = book_.dataRowCount();
+    std::vector<std::uint8_t> keep(static_cast<std::size_t>(rows) + 1, 0);
+    const std::size_t count = static_cast<std::size_t>(rows);
+    inRuns(count, runCount(count, kRowsPerRun), [&](std::size_t, std::size_t from, std::size_t to) {
+        std::size_t cursor = QuickFindIndex::kNoCursor;
+        for (int r = static_cast<int>(from) + 1; r <= static_cast<int>(to); ++r) {
+            // The index's answer first: a digit typed finds most rows by their
+            // telephones, and their names need not be read.
+            const std::uint8_t s = said.of(grid.loadedLine(r).data(), cursor);
+            bool shown = s == QuickFindIndex::kYes || query.matchesName(grid.cellText(r, book::kColName));
+            if (!shown && s == QuickFindIndex::kAsk) // a row the index does not hold: its own cells
+                shown = (query.isNumber() && (query.matchesPhone(grid.cellText(r, book::kColMobile)) ||
+                                              query.matchesPhone(grid.cellText(r, book::kColHome)) ||
+                                              query.matchesPhone(grid.cellText(r, book::kColOffice)))) ||
+                        query.matchesEmail(grid.cellText(r, book::kColEmail));
+            keep[static_cast<std::size_t>(r)] = shown ? 1 : 0;
+        }
     });
+    const Outcome out = showWhere(book_, [&](int r) { return keep[static_cast<std::size_t>(r)] != 0; });
     if (book_.groupSelection() != 0)
         book_.setGroupSelection(0);
     book_.setRecordCountText(book::foundCountText(book_.dataRowCount(), out.shown));

@@ -1,4 +1,5 @@
 #include "app/Finder.h"
+#include "app/QuickFind.h"
 #include "base/Gbk.h"
 #include "book/ContactBook.h"
 #include "support/FakePrompt.h"
@@ -377,6 +378,37 @@ TEST_F(FinderTest, QuickFindFollowsEditsMovesAndNewRows)
     EXPECT_EQ(shownNames(), Names{"曾国藩"});
     EXPECT_EQ(finder.QuickFind("zhangwei"), 1);
     EXPECT_EQ(shownNames(), Names{"张伟"});
+}
+
+// A book big enough for the rows to be decided in runs side by side: every row shown
+// is one whose own cells match, edited rows among them.
+TEST_F(FinderTest, QuickFindOnABigBookShowsTheRowsWhoseCellsMatch)
+{
+    const char* names[] = {"张伟", "王芳", "李小明", "Zoe Li", "曾国藩", "赵敏"};
+    const char* mobiles[] = {"13912345678", "188-4749-0387", "", "1391234"};
+    const char* emails[] = {"zw@QQ.com", "", "wang@139.com", "li.xm@163.com", "Z@x.cn"};
+    std::string text;
+    for (int i = 0; i < 120000; ++i)
+        text += record(names[i % 6], "朋友", {{kColMobile, mobiles[i % 4]}, {kColEmail, emails[i % 5]}});
+    grid.DeleteDataRows();
+    ASSERT_TRUE(book.LoadBook(dir.write("big.ctk", text)));
+    ASSERT_TRUE(grid.SetCellText(7, kColEmail, "edited@qq.com"));
+    ASSERT_TRUE(grid.SetCellText(60001, book::kColName, gbk("钟")));
+    for (const char* typed : {"z", "139", "qq", "张伟", "zgf", "0387"}) {
+        SCOPED_TRACE(typed);
+        const app::QuickFindQuery query(gbk(typed));
+        const int shown = finder.QuickFind(gbk(typed));
+        int expected = 0;
+        for (int r = 1; r <= book.dataRowCount(); ++r) {
+            const bool matches = query.matches({grid.cellText(r, book::kColName), grid.cellText(r, kColMobile),
+                                                grid.cellText(r, book::kColHome), grid.cellText(r, book::kColOffice),
+                                                grid.cellText(r, kColEmail)});
+            expected += matches ? 1 : 0;
+            ASSERT_EQ(book.isRowVisible(r), matches) << "row " << r;
+        }
+        EXPECT_EQ(shown, expected);
+        EXPECT_GT(shown, 0);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,76 @@ TEST_F(QuickFindIndexTest, DigitsInEitherPartOfAnEntry)
         EXPECT_EQ(marks(c.typed), c.marks);
         expectAgreesWithCells(c.typed);
     }
+}
+
+// Made in runs side by side, the index answers as the cells do: straight from the lines
+// in order, from a list after rows were moved (one run ends where the next begins,
+// out of order), and from the cells once a column is added in front of the fields.
+TEST_F(QuickFindIndexTest, RunsSideBySideAnswerAsTheCellsDo)
+{
+    std::string text;
+    const char* emails[] = {"ZS@QQ.com", "li@139.cn", "", "wang.wu@X.COM", "赵@163.com", "x9@y.z"};
+    const char* phones[] = {"139-1234-5678", "", "010 6553", "13800001111", "0755-1391", "(021)5555"};
+    for (int i = 0; i < 40; ++i) {
+        text += "名" + std::to_string(i) + "," + phones[i % 6] + "," + phones[(i + 2) % 6] + ",,";
+        text += std::string(phones[(i + 4) % 6]) + ",," + (i % 7 == 0 ? "" : "100000") + "," + emails[i % 6] + ",,,,,\r\n";
+    }
+    grid.DeleteDataRows();
+    ASSERT_TRUE(book.LoadBook(dir.write("runs.ctk", gbk(text))));
+    const char* typed[] = {"139", "1391", "qq.com", "x.com", "赵", "5555", "13800001111", "0", "@"};
+    const auto agree = [&](QuickFindIndex& runs, const char* why) {
+        SCOPED_TRACE(why);
+        runs.refresh(grid);
+        for (const char* t : typed) {
+            SCOPED_TRACE(t);
+            const QuickFindQuery query(gbk(t));
+            Marks got;
+            runs.mark(grid, query, got);
+            for (int r = 1; r < grid.GetRowCount(); ++r) {
+                if (got[static_cast<std::size_t>(r)] == A)
+                    continue;
+                const bool cells = (query.isNumber() && (query.matchesPhone(book.cell(r, book::kColMobile)) ||
+                                                         query.matchesPhone(book.cell(r, book::kColHome)) ||
+                                                         query.matchesPhone(book.cell(r, book::kColOffice)))) ||
+                                   query.matchesEmail(book.cell(r, book::kColEmail));
+                EXPECT_EQ(got[static_cast<std::size_t>(r)] == Y, cells) << "row " << r;
+            }
+        }
+    };
+    QuickFindIndex three(3);
+    agree(three, "lines in order");
+    EXPECT_EQ(three.lineCount(), 40u);
+    Marks all;
+    three.mark(grid, QuickFindQuery("139"), all);
+    EXPECT_EQ(std::count(all.begin(), all.end(), A), 1); // the title row only
+
+    // The same lines again from two buffers, the one at the higher address first: the
+    // rows no longer follow their lines in memory.
+    grid.DeleteDataRows();
+    const std::string bytes = gbk(text);
+    const std::size_t half = bytes.find(gbk("名20"));
+    FileBuffer pieces[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string piece = i == 0 ? bytes.substr(0, half) : bytes.substr(half);
+        pieces[i].bytes.reset(new char[piece.size()]);
+        std::copy(piece.begin(), piece.end(), pieces[i].bytes.get());
+        pieces[i].size = piece.size();
+    }
+    if (pieces[0].bytes.get() < pieces[1].bytes.get())
+        std::swap(pieces[0], pieces[1]);
+    for (FileBuffer& piece : pieces)
+        ASSERT_EQ(grid.AppendLines(std::move(piece), book::kColName, 1), 20);
+    QuickFindIndex unordered(3);
+    agree(unordered, "rows out of their lines' order");
+    EXPECT_EQ(unordered.lineCount(), 40u);
+
+    // A column in front of the fields: the columns' cells are read through the grid.
+    grid.InsertColumn("", 0, book::kColName);
+    QuickFindIndex shifted(3);
+    agree(shifted, "a column in front of the fields");
+    Marks marks;
+    shifted.mark(grid, QuickFindQuery("139"), marks);
+    EXPECT_GT(std::count(marks.begin(), marks.end(), Y), 0);
 }
 
 } // namespace
