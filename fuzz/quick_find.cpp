@@ -57,11 +57,12 @@ bool initialsOf(std::string_view name, std::string& out)
     return true;
 }
 
-// Checks the index's marks against the rows' own cells.
+// Checks the index's marks against the rows' own cells; the index is made in three
+// runs side by side, as a big book's is.
 void checkIndex(const lv::ui::grid::GridModel& grid, const QuickFindQuery& query)
 {
     using lv::app::QuickFindIndex;
-    static QuickFindIndex index;
+    static QuickFindIndex index(3);
     index.refresh(grid);
     std::vector<std::uint8_t> marks;
     index.mark(grid, query, marks);

@@ -17,6 +17,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace lv::app {
 
@@ -274,11 +277,16 @@ void forEachHit(std::string_view hay, std::string_view needle, Place place)
 }
 
 // Writes one entry from the four cells it is made of; returns where it ends.
+struct PlainDigits {
+    char* operator()(std::string_view cell, char* out) const { return copyPhoneDigits(cell, out); }
+};
+
+template <typename Digits = PlainDigits>
 char* writeEntry(const std::string_view (&cells)[4], char* out, std::uint8_t& phoneBytes)
 {
     char* const start = out;
     for (int i = 0; i < 3; ++i) {
-        out = copyPhoneDigits(cells[i], out);
+        out = Digits()(cells[i], out);
         *out++ = ',';
     }
     phoneBytes = static_cast<std::uint8_t>(std::min<std::size_t>(static_cast<std::size_t>(out - start), kLongPhones));
@@ -320,6 +328,7 @@ bool fill(Part& part, std::size_t count, std::size_t bound, Entry entry)
 {
     if (bound > kMostPartBytes)
         return false;
+    bound = std::max<std::size_t>(bound, 1); // the deleter takes a size of 0 for a plain array
     part.starts.resize(count + 1);
     part.phoneBytes.resize(count);
     part.text = {static_cast<char*>(allocateLarge(bound)), FileBufferDeleter{bound}};
@@ -343,6 +352,7 @@ bool fill(Part& part, std::size_t count, std::size_t bound, Entry entry)
 }
 
 // Writes the entry of a loaded line whose fields are the book's columns in order.
+template <typename Digits = PlainDigits>
 char* writeLineEntry(std::string_view line, char* out, std::uint8_t& phoneBytes)
 {
     std::size_t ends[kEmailField + 1];
@@ -352,8 +362,67 @@ char* writeLineEntry(std::string_view line, char* out, std::uint8_t& phoneBytes)
         return line.substr(begin, ends[f] - begin);
     };
     const std::string_view cells[4] = {field(1), field(2), field(4), field(kEmailField)};
-    return writeEntry(cells, out, phoneBytes);
+    return writeEntry<Digits>(cells, out, phoneBytes);
 }
+
+using LineEntryWriter = char* (*)(std::string_view line, char* out, std::uint8_t& phoneBytes);
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define LV_BMI2_TARGET __attribute__((target("bmi2,popcnt")))
+
+// Where the processor can gather the bytes a mask picks in one instruction (BMI2's
+// pext): a telephone of ASCII bytes is copied eight bytes at a time whatever its
+// separators, with no branch on where they fall. Most are 11 to 13 bytes; a third
+// hold a "-".
+struct GatheredDigits {
+    LV_BMI2_TARGET char* operator()(std::string_view cell, char* out) const
+    {
+        const std::size_t n = cell.size();
+        if (n < 8 || n > 24)
+            return copyPhoneDigits(cell, out);
+        std::uint64_t words[3];
+        std::size_t count = 0;
+        for (std::size_t at = 0; at + 8 <= n; at += 8)
+            words[count++] = loadWord(cell.data() + at);
+        const std::size_t rest = n % 8;
+        std::uint64_t last = 0;
+        if (rest)
+            last = loadWord(cell.data() + n - 8);
+        std::uint64_t any = last;
+        for (std::size_t i = 0; i < count; ++i)
+            any |= words[i];
+        if (any & kHighBits)
+            return copyPhoneDigits(cell, out);
+        const auto gather = [&out](std::uint64_t word, std::uint64_t keep) LV_BMI2_TARGET {
+            const std::uint64_t bytes = (bytesBetween(word, '0', '9') >> 7) * 0xFF & keep;
+            storeWord(_pext_u64(word, bytes), out);
+            out += static_cast<std::size_t>(__builtin_popcountll(bytes)) / 8;
+        };
+        for (std::size_t i = 0; i < count; ++i)
+            gather(words[i], ~std::uint64_t{0});
+        if (rest)
+            gather(last, ~std::uint64_t{0} << (8 * (8 - rest))); // its first bytes were taken already
+        return out;
+    }
+};
+
+LV_BMI2_TARGET char* writeLineEntryGathered(std::string_view line, char* out, std::uint8_t& phoneBytes)
+{
+    return writeLineEntry<GatheredDigits>(line, out, phoneBytes);
+}
+
+LineEntryWriter lineEntryWriter()
+{
+    static const LineEntryWriter writer = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") ? &writeLineEntryGathered
+                                                                                   : &writeLineEntry<>;
+    }();
+    return writer;
+}
+#else
+LineEntryWriter lineEntryWriter() { return &writeLineEntry<>; }
+#endif
 
 } // namespace
 
@@ -417,6 +486,7 @@ void QuickFindIndex::build(const ui::grid::GridModel& grid)
         return;
     }
 
+    const LineEntryWriter writeLine = lineEntryWriter();
     lines_ = std::make_unique_for_overwrite<const char*[]>(total);
     std::vector<Part> parts(runs);
     std::vector<std::uint8_t> filled(runs, 0);
@@ -439,7 +509,7 @@ void QuickFindIndex::build(const ui::grid::GridModel& grid)
                              if (i + kAhead < to)
                                  prefetchLine(lineOf(i + kAhead).data());
                              *lineOut++ = line.data();
-                             return writeLineEntry(line, out, phoneBytes);
+                             return writeLine(line, out, phoneBytes);
                          });
     });
     // A part too big for its offsets, and every one after it, stay out of the index
@@ -479,7 +549,7 @@ void QuickFindIndex::buildFromList(const ui::grid::GridModel& grid, bool straigh
                 bytes += list[i].length + kEntryExtra;
             filled[k] = fill(parts[k], lines, bytes, [&](char* out, std::uint8_t& phoneBytes) {
                 const Line& l = *line++;
-                return writeLineEntry(std::string_view(l.line, l.length), out, phoneBytes);
+                return lineEntryWriter()(std::string_view(l.line, l.length), out, phoneBytes);
             });
             return;
         }

@@ -145,14 +145,17 @@ TEST_F(QuickFindIndexTest, RunsSideBySideAnswerAsTheCellsDo)
 {
     std::string text;
     const char* emails[] = {"ZS@QQ.com", "li@139.cn", "", "wang.wu@X.COM", "赵@163.com", "x9@y.z"};
-    const char* phones[] = {"139-1234-5678", "", "010 6553", "13800001111", "0755-1391", "(021)5555"};
+    // Telephones of every length a word-at-a-time copy treats apart: under eight bytes,
+    // eight to sixteen with and without separators, past sixteen, not ASCII.
+    const char* phones[] = {"139-1234-5678", "", "010 6553", "13800001111", "0755-1391", "(021)5555",
+                            "0086-139-1234-5678-9", "86 1391234 转 5", "5678"};
     for (int i = 0; i < 40; ++i) {
-        text += "名" + std::to_string(i) + "," + phones[i % 6] + "," + phones[(i + 2) % 6] + ",,";
-        text += std::string(phones[(i + 4) % 6]) + ",," + (i % 7 == 0 ? "" : "100000") + "," + emails[i % 6] + ",,,,,\r\n";
+        text += "名" + std::to_string(i) + "," + phones[i % 9] + "," + phones[(i + 2) % 9] + ",,";
+        text += std::string(phones[(i + 4) % 9]) + ",," + (i % 7 == 0 ? "" : "100000") + "," + emails[i % 6] + ",,,,,\r\n";
     }
     grid.DeleteDataRows();
     ASSERT_TRUE(book.LoadBook(dir.write("runs.ctk", gbk(text))));
-    const char* typed[] = {"139", "1391", "qq.com", "x.com", "赵", "5555", "13800001111", "0", "@"};
+    const char* typed[] = {"139", "1391", "qq.com", "x.com", "赵", "5555", "13800001111", "0", "@", "86139", "12345", "913912"};
     const auto agree = [&](QuickFindIndex& runs, const char* why) {
         SCOPED_TRACE(why);
         runs.refresh(grid);
