@@ -197,15 +197,24 @@ void fieldEnds(std::string_view line, std::size_t (&ends)[kCount])
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
             return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)))};
         };
+        const auto block = [&](std::size_t at) { // bytes at .. at + 63
+            return lane(at) | lane(at + 16) << 16 | lane(at + 32) << 32 | lane(at + 48) << 48;
+        };
         std::uint64_t half[2] = {0, 0}; // bytes 0..63 and 64..127
-        std::size_t at = 0;
-        for (; at + 16 <= seen; at += 16)
-            half[at / 64] |= lane(at) << (at % 64);
-        if (at < seen) {
-            // The last bytes from a step that ends at the line's end, not past it.
-            const std::size_t from = seen - 16;
-            const std::uint64_t tail = lane(from) >> (at - from);
-            half[at / 64] |= tail << (at % 64); // at is a step's start: no half is crossed
+        if (seen >= 64) {
+            // Most lines: a block or two, the second one ending at the line's end when
+            // the line is shorter than 128 bytes, so no step depends on its length.
+            half[0] = block(0);
+            if (seen == kSeen)
+                half[1] = block(64);
+            else if (seen > 64)
+                half[1] = block(seen - 64) >> (kSeen - seen);
+        } else {
+            std::size_t at = 0;
+            for (; at + 16 <= seen; at += 16)
+                half[0] |= lane(at) << at;
+            if (at < seen) // the last bytes from a step that ends at the line's end, not past it
+                half[0] |= (lane(seen - 16) >> (at + 16 - seen)) << at;
         }
         std::uint64_t low = half[0];
         std::uint64_t high = half[1];

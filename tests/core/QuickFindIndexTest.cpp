@@ -211,5 +211,28 @@ TEST_F(QuickFindIndexTest, RunsSideBySideAnswerAsTheCellsDo)
     EXPECT_GT(std::count(marks.begin(), marks.end(), Y), 0);
 }
 
+// A line's fields are found a block of bytes at a time: the telephones and the e-mail
+// are read right whatever the line's length and wherever its commas fall, also past
+// its first 128 bytes.
+TEST_F(QuickFindIndexTest, FieldsAreFoundAtEveryLineLength)
+{
+    std::string text;
+    for (int pad = 0; pad < 150; ++pad) {
+        const std::string filler(static_cast<std::size_t>(pad), 'a');
+        text += filler + ",1391234,," + filler + ",021-5555,,," + (pad % 3 ? "x@QQ.com" : "") + ",,,,,\r\n";
+        text += "b," + filler + "139,,,,,,y" + filler + "@qq.com\r\n";
+    }
+    grid.DeleteDataRows();
+    ASSERT_TRUE(book.LoadBook(dir.write("lengths.ctk", text)));
+    for (const char* typed : {"1391234", "0215555", "139", "qq.com", "aqq", "aaa@"}) {
+        SCOPED_TRACE(typed);
+        const Marks got = marks(typed);
+        EXPECT_EQ(std::count(got.begin(), got.end(), A), 0);
+        expectAgreesWithCells(typed);
+    }
+    const Marks email = marks("qq.com");
+    EXPECT_EQ(std::count(email.begin(), email.end(), Y), 250);
+}
+
 } // namespace
 } // namespace lv::app
