@@ -40,6 +40,14 @@ constexpr std::size_t kLinesPerThread = 50000;
 // Offsets are 32 bits: a part's lines past this many bytes are read from their cells.
 constexpr std::size_t kMostPartBytes = 0xFFFF0000u;
 
+// The entry writers are one function each, so that the one built for processors with
+// BMI2 has every step inlined into it.
+#if defined(__GNUC__) || defined(__clang__)
+#define LV_INLINE inline __attribute__((always_inline))
+#else
+#define LV_INLINE inline
+#endif
+
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
 // Returns the bytes of an ASCII word that lie in [lo, hi] as 0x80, the others as 0.
@@ -92,7 +100,7 @@ bool forEachWord(std::string_view text, Each each)
 
 // Copies the digits that are characters of their own, as appendPhoneDigits does. A
 // cell of ASCII digits alone, as most telephones are, is copied a word at a time.
-char* copyPhoneDigits(std::string_view cell, char* out)
+LV_INLINE char* copyPhoneDigits(std::string_view cell, char* out)
 {
     if (cell.size() >= 8 && forEachWord(cell, [](std::uint64_t word, std::size_t) {
             return (word & kHighBits) == 0 && bytesBetween(word, '0', '9') == kHighBits;
@@ -118,7 +126,7 @@ char* copyPhoneDigits(std::string_view cell, char* out)
 
 // Copies the e-mail form the index keeps, as appendLowered does; an ASCII cell a word
 // at a time.
-char* copyLowered(std::string_view cell, char* out)
+LV_INLINE char* copyLowered(std::string_view cell, char* out)
 {
     if (cell.size() >= 8 &&
         forEachWord(cell, [](std::uint64_t word, std::size_t) { return (word & kHighBits) == 0; })) {
@@ -186,7 +194,7 @@ void fieldEndsFrom(std::string_view line, std::size_t at, std::size_t found, std
 // sixteen bytes a step, and taken in a loop of fixed length, so that no branch waits on
 // where the commas fall: that costs more than finding them.
 template <std::size_t kCount>
-void fieldEnds(std::string_view line, std::size_t (&ends)[kCount])
+LV_INLINE void fieldEnds(std::string_view line, std::size_t (&ends)[kCount])
 {
 #if defined(__SSE2__)
     constexpr std::size_t kSeen = 128;
@@ -286,16 +294,11 @@ void forEachHit(std::string_view hay, std::string_view needle, Place place)
 }
 
 // Writes one entry from the four cells it is made of; returns where it ends.
-struct PlainDigits {
-    char* operator()(std::string_view cell, char* out) const { return copyPhoneDigits(cell, out); }
-};
-
-template <typename Digits = PlainDigits>
-char* writeEntry(const std::string_view (&cells)[4], char* out, std::uint8_t& phoneBytes)
+LV_INLINE char* writeEntry(const std::string_view (&cells)[4], char* out, std::uint8_t& phoneBytes)
 {
     char* const start = out;
     for (int i = 0; i < 3; ++i) {
-        out = Digits()(cells[i], out);
+        out = copyPhoneDigits(cells[i], out);
         *out++ = ',';
     }
     phoneBytes = static_cast<std::uint8_t>(std::min<std::size_t>(static_cast<std::size_t>(out - start), kLongPhones));
@@ -332,37 +335,47 @@ namespace {
 // Writes the entries of a run of lines, entry(out, phoneBytes) writing the next one and
 // returning its end, into memory sized for them beforehand. A run bigger than 32-bit
 // offsets reach is left empty; false then.
+// Writes the entries of a run of lines, entry(out, phoneBytes) writing the next one and
+// returning its end (null when there is none), into memory sized for most entries of
+// bound bytes beforehand. A run bigger than 32-bit offsets reach is left empty; false
+// then.
 template <typename Part, typename Entry>
-bool fill(Part& part, std::size_t count, std::size_t bound, Entry entry)
+bool fill(Part& part, std::size_t most, std::size_t bound, Entry entry)
 {
     if (bound > kMostPartBytes)
         return false;
     bound = std::max<std::size_t>(bound, 1); // the deleter takes a size of 0 for a plain array
-    part.starts.resize(count + 1);
-    part.phoneBytes.resize(count);
+    part.starts = std::make_unique_for_overwrite<std::uint32_t[]>(most + 1);
+    part.phoneBytes = std::make_unique_for_overwrite<std::uint8_t[]>(most);
+    ui::grid::prefault(part.starts.get(), (most + 1) * sizeof(std::uint32_t));
+    ui::grid::prefault(part.phoneBytes.get(), most);
     part.text = {static_cast<char*>(allocateLarge(bound)), FileBufferDeleter{bound}};
     char* const base = part.text.get();
     char* out = base;
     // Fresh memory made present a piece at a time, rather than faulted page by page.
     constexpr std::size_t kPiece = 256 * 1024;
     char* present = base;
-    for (std::size_t k = 0; k < count; ++k) {
+    std::size_t k = 0;
+    for (; k < most; ++k) {
         if (out + kPiece / 2 > present && present < base + bound) {
             const std::size_t piece = std::min(kPiece, static_cast<std::size_t>(base + bound - present));
             ui::grid::prefault(present, piece);
             present += piece;
         }
         part.starts[k] = static_cast<std::uint32_t>(out - base);
-        out = entry(out, part.phoneBytes[k]);
+        char* const end = entry(out, part.phoneBytes[k]);
+        if (!end)
+            break;
+        out = end;
     }
-    part.starts[count] = static_cast<std::uint32_t>(out - base);
+    part.entries = k;
+    part.starts[k] = static_cast<std::uint32_t>(out - base);
     part.size = static_cast<std::size_t>(out - base);
     return true;
 }
 
 // Writes the entry of a loaded line whose fields are the book's columns in order.
-template <typename Digits = PlainDigits>
-char* writeLineEntry(std::string_view line, char* out, std::uint8_t& phoneBytes)
+LV_INLINE char* writeLineEntry(std::string_view line, char* out, std::uint8_t& phoneBytes)
 {
     std::size_t ends[kEmailField + 1];
     fieldEnds(line, ends);
@@ -371,7 +384,7 @@ char* writeLineEntry(std::string_view line, char* out, std::uint8_t& phoneBytes)
         return line.substr(begin, ends[f] - begin);
     };
     const std::string_view cells[4] = {field(1), field(2), field(4), field(kEmailField)};
-    return writeEntry<Digits>(cells, out, phoneBytes);
+    return writeEntry(cells, out, phoneBytes);
 }
 
 using LineEntryWriter = char* (*)(std::string_view line, char* out, std::uint8_t& phoneBytes);
@@ -383,41 +396,56 @@ using LineEntryWriter = char* (*)(std::string_view line, char* out, std::uint8_t
 // pext): a telephone of ASCII bytes is copied eight bytes at a time whatever its
 // separators, with no branch on where they fall. Most are 11 to 13 bytes; a third
 // hold a "-".
-struct GatheredDigits {
-    LV_BMI2_TARGET char* operator()(std::string_view cell, char* out) const
-    {
-        const std::size_t n = cell.size();
-        if (n < 8 || n > 24)
-            return copyPhoneDigits(cell, out);
-        std::uint64_t words[3];
-        std::size_t count = 0;
-        for (std::size_t at = 0; at + 8 <= n; at += 8)
-            words[count++] = loadWord(cell.data() + at);
-        const std::size_t rest = n % 8;
-        std::uint64_t last = 0;
-        if (rest)
-            last = loadWord(cell.data() + n - 8);
-        std::uint64_t any = last;
-        for (std::size_t i = 0; i < count; ++i)
-            any |= words[i];
-        if (any & kHighBits)
-            return copyPhoneDigits(cell, out);
-        const auto gather = [&out](std::uint64_t word, std::uint64_t keep) LV_BMI2_TARGET {
-            const std::uint64_t bytes = (bytesBetween(word, '0', '9') >> 7) * 0xFF & keep;
-            storeWord(_pext_u64(word, bytes), out);
-            out += static_cast<std::size_t>(__builtin_popcountll(bytes)) / 8;
-        };
-        for (std::size_t i = 0; i < count; ++i)
-            gather(words[i], ~std::uint64_t{0});
-        if (rest)
-            gather(last, ~std::uint64_t{0} << (8 * (8 - rest))); // its first bytes were taken already
-        return out;
+LV_BMI2_TARGET LV_INLINE char* gatherPhoneDigits(std::string_view cell, char* out)
+{
+    const std::size_t n = cell.size();
+    if (n < 8 || n > 24)
+        return copyPhoneDigits(cell, out);
+    std::uint64_t words[3];
+    std::size_t count = 0;
+    for (std::size_t at = 0; at + 8 <= n; at += 8)
+        words[count++] = loadWord(cell.data() + at);
+    const std::size_t rest = n % 8;
+    std::uint64_t last = 0;
+    if (rest)
+        last = loadWord(cell.data() + n - 8);
+    std::uint64_t any = last;
+    for (std::size_t i = 0; i < count; ++i)
+        any |= words[i];
+    if (any & kHighBits)
+        return copyPhoneDigits(cell, out);
+    for (std::size_t i = 0; i <= count; ++i) {
+        if (i == count && !rest)
+            break;
+        // The last word's first bytes were taken already by the word before it.
+        const std::uint64_t word = i < count ? words[i] : last;
+        const std::uint64_t keep = i < count ? ~std::uint64_t{0} : ~std::uint64_t{0} << (8 * (8 - rest));
+        const std::uint64_t digits = (bytesBetween(word, '0', '9') >> 7) * 0xFF & keep;
+        storeWord(_pext_u64(word, digits), out);
+        out += static_cast<std::size_t>(__builtin_popcountll(digits)) / 8;
     }
-};
+    return out;
+}
 
+// writeLineEntry with the telephones' digits gathered, every step inlined.
 LV_BMI2_TARGET char* writeLineEntryGathered(std::string_view line, char* out, std::uint8_t& phoneBytes)
 {
-    return writeLineEntry<GatheredDigits>(line, out, phoneBytes);
+    std::size_t ends[kEmailField + 1];
+    fieldEnds(line, ends);
+    const auto field = [&](int f) {
+        const std::size_t begin = std::min(ends[f - 1] + 1, line.size());
+        return line.substr(begin, ends[f] - begin);
+    };
+    char* const start = out;
+    for (const int f : {1, 2, 4}) {
+        out = gatherPhoneDigits(field(f), out);
+        *out++ = ',';
+    }
+    phoneBytes = static_cast<std::uint8_t>(std::min<std::size_t>(static_cast<std::size_t>(out - start), kLongPhones));
+    *out++ = kEmailMark;
+    out = copyLowered(field(kEmailField), out);
+    *out++ = '\n';
+    return out;
 }
 
 LineEntryWriter lineEntryWriter()
@@ -425,12 +453,12 @@ LineEntryWriter lineEntryWriter()
     static const LineEntryWriter writer = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") ? &writeLineEntryGathered
-                                                                                   : &writeLineEntry<>;
+                                                                                   : &writeLineEntry;
     }();
     return writer;
 }
 #else
-LineEntryWriter lineEntryWriter() { return &writeLineEntry<>; }
+LineEntryWriter lineEntryWriter() { return &writeLineEntry; }
 #endif
 
 } // namespace
@@ -453,80 +481,85 @@ void QuickFindIndex::build(const ui::grid::GridModel& grid)
     const bool straight = grid.linesHoldColumns(book::kColName, book::kColEmail - book::kColName + 1);
 
     // Rows mostly follow their lines in memory, as a load leaves them: then each run of
-    // rows makes its part straight from the lines, the runs side by side. First each
-    // run counts its lines and their bytes and looks whether they are in order.
-    struct Run {
-        std::size_t lines = 0;
-        std::size_t bytes = 0;
-        const char* first = nullptr;
-        const char* last = nullptr;
-        bool ordered = true;
-    };
+    // rows makes its part straight from the lines, the runs side by side, each into
+    // memory that its rows' lines cannot outgrow: an entry per row at most, none longer
+    // than its line and kEntryExtra, every line within the loaded bytes. Untouched
+    // memory costs nothing. A run that meets a line out of order stops, and the list of
+    // lines sorted by address is made instead (rows moved by an undo, lines of two
+    // files).
     const std::size_t runs = runsFor(rows);
-    std::vector<Run> seen(runs);
-    if (straight)
-        inRuns(rows, runs, [&](std::size_t k, std::size_t from, std::size_t to) {
-            Run run; // filled here, not in place: the runs' threads would share its cache line
-            for (std::size_t i = from; i < to; ++i) {
-                const std::string_view line = lineOf(i);
-                if (!line.data())
-                    continue;
-                run.ordered = run.ordered && (!run.last || run.last < line.data());
-                if (!run.first)
-                    run.first = line.data();
-                run.last = line.data();
-                ++run.lines;
-                run.bytes += line.size();
-            }
-            seen[k] = run;
-        });
-    bool ordered = straight;
-    const char* last = nullptr;
-    std::size_t total = 0;
-    for (const Run& run : seen) {
-        if (run.first) {
-            ordered = ordered && run.ordered && (!last || last < run.first);
-            last = run.last;
-        }
-        total += run.lines;
-    }
-    if (!ordered) {
+    const std::size_t loaded = grid.loadedBytes();
+    if (!straight || loaded + rows * kEntryExtra > kMostPartBytes) {
         buildFromList(grid, straight);
         return;
     }
-
-    const LineEntryWriter writeLine = lineEntryWriter();
-    lines_ = std::make_unique_for_overwrite<const char*[]>(total);
+    struct Run {
+        std::size_t lines = 0;
+        const char* first = nullptr;
+        const char* last = nullptr;
+        bool ordered = true;
+        bool filled = false;
+    };
+    std::vector<Run> done(runs);
     std::vector<Part> parts(runs);
-    std::vector<std::uint8_t> filled(runs, 0);
+    const LineEntryWriter writeLine = lineEntryWriter();
+    lines_ = std::make_unique_for_overwrite<const char*[]>(std::max<std::size_t>(rows, 1));
+    inRuns(rows, runs, [&](std::size_t k, std::size_t from, std::size_t to) {
+        Run run; // kept here, not in place: the runs' threads would share its cache line
+        const char** lineOut = lines_.get() + from;
+        ui::grid::prefault(lineOut, (to - from) * sizeof(const char*));
+        std::size_t i = from;
+        run.filled = fill(parts[k], to - from, loaded + (to - from) * kEntryExtra,
+                          [&](char* out, std::uint8_t& phoneBytes) -> char* {
+                              std::string_view line;
+                              while (i < to && !(line = lineOf(i)).data())
+                                  ++i;
+                              if (i++ >= to)
+                                  return nullptr;
+                              if (run.last >= line.data()) {
+                                  run.ordered = false;
+                                  return nullptr;
+                              }
+                              if (!run.first)
+                                  run.first = line.data();
+                              run.last = line.data();
+                              // The lines follow one another in memory, yet each starts
+                              // with a wait for its bytes unless asked for a few ahead.
+                              constexpr std::size_t kAhead = 8;
+                              if (i + kAhead < to)
+                                  prefetchLine(lineOf(i + kAhead).data());
+                              *lineOut++ = line.data();
+                              return writeLine(line, out, phoneBytes);
+                          });
+        run.lines = parts[k].entries;
+        done[k] = run;
+    });
+    bool ordered = true;
+    const char* last = nullptr;
+    for (const Run& run : done) {
+        ordered = ordered && run.ordered && run.filled;
+        if (run.first) {
+            ordered = ordered && (!last || last < run.first);
+            last = run.last;
+        }
+    }
+    if (!ordered) {
+        parts.clear();
+        lines_.reset();
+        buildFromList(grid, straight);
+        return;
+    }
+    // The runs' lines close up where rows without one left gaps.
     std::size_t entry = 0;
     for (std::size_t k = 0; k < runs; ++k) {
+        const std::size_t from = rows * k / runs;
+        if (from != entry)
+            std::memmove(lines_.get() + entry, lines_.get() + from, done[k].lines * sizeof(const char*));
         parts[k].firstEntry = entry;
-        entry += seen[k].lines;
-    }
-    inRuns(rows, runs, [&](std::size_t k, std::size_t from, std::size_t to) {
-        const char** lineOut = lines_.get() + parts[k].firstEntry;
-        std::size_t i = from;
-        filled[k] = fill(parts[k], seen[k].lines, seen[k].bytes + seen[k].lines * kEntryExtra,
-                         [&](char* out, std::uint8_t& phoneBytes) {
-                             std::string_view line;
-                             while (!(line = lineOf(i++)).data()) {
-                             }
-                             // The lines follow one another in memory, yet each starts with
-                             // a wait for its bytes unless they are asked for a few ahead.
-                             constexpr std::size_t kAhead = 8;
-                             if (i + kAhead < to)
-                                 prefetchLine(lineOf(i + kAhead).data());
-                             *lineOut++ = line.data();
-                             return writeLine(line, out, phoneBytes);
-                         });
-    });
-    // A part too big for its offsets, and every one after it, stay out of the index
-    // and are read from their cells.
-    for (std::size_t k = 0; k < runs && filled[k]; ++k) {
-        lineCount_ = parts[k].firstEntry + parts[k].phoneBytes.size();
+        entry += done[k].lines;
         parts_.push_back(std::move(parts[k]));
     }
+    lineCount_ = entry;
 }
 
 void QuickFindIndex::buildFromList(const ui::grid::GridModel& grid, bool straight)
@@ -584,7 +617,7 @@ void QuickFindIndex::buildFromList(const ui::grid::GridModel& grid, bool straigh
     for (std::size_t i = 0; i < list.size(); ++i)
         lines_[i] = list[i].line;
     for (std::size_t k = 0; k < runs && filled[k]; ++k) {
-        lineCount_ = parts[k].firstEntry + parts[k].phoneBytes.size();
+        lineCount_ = parts[k].firstEntry + parts[k].entries;
         parts_.push_back(std::move(parts[k]));
     }
 }
@@ -606,7 +639,7 @@ QuickFindIndex::Answer QuickFindIndex::answer(const QuickFindQuery& query) const
         for (std::size_t p = from; p < to; ++p) {
             const Part& part = parts_[p];
             const std::string_view all = part.view();
-            const std::vector<std::uint32_t>& starts = part.starts;
+            const std::uint32_t* const starts = part.starts.get();
             std::uint8_t* const hit = out.hit_.data() + part.firstEntry;
             const auto emailStart = [&](std::size_t k) {
                 if (part.phoneBytes[k] < kLongPhones)
@@ -683,7 +716,7 @@ std::size_t QuickFindIndex::bytes() const
 {
     std::size_t total = lineCount_ * sizeof(const char*);
     for (const Part& part : parts_)
-        total += part.starts.capacity() * sizeof(std::uint32_t) + part.phoneBytes.capacity() + part.size;
+        total += (part.entries + 1) * sizeof(std::uint32_t) + part.entries + part.size;
     return total;
 }
 

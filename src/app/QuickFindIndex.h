@@ -85,8 +85,10 @@ private:
     // The entries of a run of lines, made by one thread into memory of its own.
     struct Part {
         std::size_t firstEntry = 0;
-        std::vector<std::uint32_t> starts; // entry firstEntry + k is text[starts[k], starts[k + 1])
-        std::vector<std::uint8_t> phoneBytes; // the bytes before an entry's 0x01, 255 at most
+        std::size_t entries = 0;
+        // Made without writing them first: every element is written once.
+        std::unique_ptr<std::uint32_t[]> starts; // entry firstEntry + k is text[starts[k], starts[k + 1])
+        std::unique_ptr<std::uint8_t[]> phoneBytes; // the bytes before an entry's 0x01, 255 at most
         std::unique_ptr<char[], FileBufferDeleter> text;
         std::size_t size = 0;
         std::string_view view() const { return {text.get(), size}; }

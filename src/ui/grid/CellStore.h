@@ -119,6 +119,14 @@ public:
     // fields show change: what is derived from the loaded lines by their addresses and
     // the columns stays true until then.
     std::uint64_t loadedLinesEpoch() const { return linesEpoch_; }
+    // Returns the bytes of the loaded files the rows' lines lie in.
+    std::size_t loadedBytes() const
+    {
+        std::size_t total = 0;
+        for (const FileBuffer& buffer : buffers_)
+            total += buffer.size;
+        return total;
+    }
     // Marks in out, one entry per row, the rows that may hold needle in a cell: a
     // loaded row only when its line holds the needle byte for byte; every other row.
     void rowsMayHold(std::string_view needle, std::vector<std::uint8_t>& out) const;

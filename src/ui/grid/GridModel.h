@@ -188,6 +188,8 @@ public:
     // Returns a number that changes whenever lines are loaded, a loaded file's bytes are
     // given back or the columns its fields show change (see CellStore::loadedLinesEpoch).
     std::uint64_t loadedLinesEpoch() const { return store_.loadedLinesEpoch(); }
+    // Returns the bytes of the loaded files the rows' lines lie in.
+    std::size_t loadedBytes() const { return store_.loadedBytes(); }
 
     // Marks in out, one entry per row, the rows that may hold needle in a cell: a row
     // kept as a line of a loaded file is marked only when that line holds the needle
