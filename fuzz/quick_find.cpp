@@ -2,7 +2,8 @@
 // more zero bytes, a telephone and an e-mail cell, then a book). The prepared tables
 // agree with the plain step-by-step rule; a text finds its own name, number and
 // e-mail; a name's initials find it; the index of the book's telephones and e-mail
-// says of every row it holds what the row's cells say, before and after edits.
+// says of every row it holds what the row's cells say, before and after edits, and
+// both of its entry writers write the same bytes.
 
 #include "FuzzSupport.h"
 
@@ -114,6 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     buffer.size = rest.size();
     (void)grid.AppendLines(std::move(buffer), 1, 1);
     checkIndex(grid, query);
+    for (int r = 1; r < grid.GetRowCount(); ++r) {
+        const std::string_view line = grid.loadedLine(r);
+        FUZZ_CHECK(lv::app::quickFindEntry(line, true) == lv::app::quickFindEntry(line, false));
+    }
     if (grid.GetRowCount() > 2) {
         (void)grid.SetCellText(1, lv::book::kColEmail, key);
         (void)grid.DeleteRow(2);

@@ -428,7 +428,7 @@ LV_BMI2_TARGET LV_INLINE char* gatherPhoneDigits(std::string_view cell, char* ou
 }
 
 // writeLineEntry with the telephones' digits gathered, every step inlined.
-LV_BMI2_TARGET char* writeLineEntryGathered(std::string_view line, char* out, std::uint8_t& phoneBytes)
+LV_BMI2_TARGET LV_INLINE char* writeLineEntryGathered(std::string_view line, char* out, std::uint8_t& phoneBytes)
 {
     std::size_t ends[kEmailField + 1];
     fieldEnds(line, ends);
@@ -461,6 +461,93 @@ LineEntryWriter lineEntryWriter()
 LineEntryWriter lineEntryWriter() { return &writeLineEntry; }
 #endif
 
+// A run of rows made straight from their lines: what it is given and what it found.
+struct StraightRun {
+    const ui::grid::GridModel* grid;
+    int firstRow;
+    std::size_t from;
+    std::size_t to;
+    std::size_t bound;    // the text's bytes at most
+    const char** lineOut; // where the run's lines go, one per entry
+    // Found:
+    const char* first = nullptr;
+    const char* last = nullptr;
+    bool ordered = true;
+    bool filled = false;
+};
+
+// Fills a part from a straight run, write(line, out, phoneBytes) writing each entry.
+// Inlined into one function per writer, so the writer is inlined into the loop.
+template <typename Part, typename Write>
+LV_INLINE void fillStraight(Part& part, StraightRun& run, Write write)
+{
+    const auto lineOf = [&run](std::size_t i) { return run.grid->loadedLine(run.firstRow + static_cast<int>(i)); };
+    std::size_t i = run.from;
+    const std::size_t to = run.to;
+    run.filled = fill(part, to - run.from, run.bound, [&](char* out, std::uint8_t& phoneBytes) -> char* {
+        std::string_view line;
+        while (i < to && !(line = lineOf(i)).data())
+            ++i;
+        if (i++ >= to)
+            return nullptr;
+        if (run.last >= line.data()) {
+            run.ordered = false;
+            return nullptr;
+        }
+        if (!run.first)
+            run.first = line.data();
+        run.last = line.data();
+        // The lines follow one another in memory, yet each starts with a wait for its
+        // bytes unless they are asked for a few ahead.
+        constexpr std::size_t kAhead = 8;
+        if (i + kAhead < to)
+            prefetchLine(lineOf(i + kAhead).data());
+        *run.lineOut++ = line.data();
+        return write(line, out, phoneBytes);
+    });
+}
+
+template <typename Part>
+void fillStraightPlain(Part& part, StraightRun& run)
+{
+    fillStraight(part, run, [](std::string_view line, char* out, std::uint8_t& phoneBytes) {
+        return writeLineEntry(line, out, phoneBytes);
+    });
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+struct GatheredLine {
+    LV_BMI2_TARGET char* operator()(std::string_view line, char* out, std::uint8_t& phoneBytes) const
+    {
+        return writeLineEntryGathered(line, out, phoneBytes);
+    }
+};
+
+template <typename Part>
+LV_BMI2_TARGET __attribute__((flatten)) void fillStraightGathered(Part& part, StraightRun& run)
+{
+    fillStraight(part, run, GatheredLine());
+}
+
+// Returns how this processor fills a straight run: with the digits gathered where it has BMI2.
+template <typename Part>
+auto straightFiller() -> void (*)(Part&, StraightRun&)
+{
+    static const auto filler = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") ? &fillStraightGathered<Part>
+                                                                                   : &fillStraightPlain<Part>;
+    }();
+    return filler;
+}
+#else
+template <typename Part>
+auto straightFiller() -> void (*)(Part&, StraightRun&)
+{
+    return &fillStraightPlain<Part>;
+}
+#endif
+
 } // namespace
 
 std::size_t QuickFindIndex::runsFor(std::size_t lines) const
@@ -477,7 +564,6 @@ void QuickFindIndex::build(const ui::grid::GridModel& grid)
     parts_.clear();
     const int firstRow = grid.GetFixedRowCount();
     const std::size_t rows = static_cast<std::size_t>(std::max(0, grid.GetRowCount() - firstRow));
-    const auto lineOf = [&](std::size_t i) { return grid.loadedLine(firstRow + static_cast<int>(i)); };
     const bool straight = grid.linesHoldColumns(book::kColName, book::kColEmail - book::kColName + 1);
 
     // Rows mostly follow their lines in memory, as a load leaves them: then each run of
@@ -493,50 +579,20 @@ void QuickFindIndex::build(const ui::grid::GridModel& grid)
         buildFromList(grid, straight);
         return;
     }
-    struct Run {
-        std::size_t lines = 0;
-        const char* first = nullptr;
-        const char* last = nullptr;
-        bool ordered = true;
-        bool filled = false;
-    };
-    std::vector<Run> done(runs);
+    std::vector<StraightRun> done(runs);
     std::vector<Part> parts(runs);
-    const LineEntryWriter writeLine = lineEntryWriter();
+    const auto fillRun = straightFiller<Part>();
     lines_ = std::make_unique_for_overwrite<const char*[]>(std::max<std::size_t>(rows, 1));
     inRuns(rows, runs, [&](std::size_t k, std::size_t from, std::size_t to) {
-        Run run; // kept here, not in place: the runs' threads would share its cache line
-        const char** lineOut = lines_.get() + from;
-        ui::grid::prefault(lineOut, (to - from) * sizeof(const char*));
-        std::size_t i = from;
-        run.filled = fill(parts[k], to - from, loaded + (to - from) * kEntryExtra,
-                          [&](char* out, std::uint8_t& phoneBytes) -> char* {
-                              std::string_view line;
-                              while (i < to && !(line = lineOf(i)).data())
-                                  ++i;
-                              if (i++ >= to)
-                                  return nullptr;
-                              if (run.last >= line.data()) {
-                                  run.ordered = false;
-                                  return nullptr;
-                              }
-                              if (!run.first)
-                                  run.first = line.data();
-                              run.last = line.data();
-                              // The lines follow one another in memory, yet each starts
-                              // with a wait for its bytes unless asked for a few ahead.
-                              constexpr std::size_t kAhead = 8;
-                              if (i + kAhead < to)
-                                  prefetchLine(lineOf(i + kAhead).data());
-                              *lineOut++ = line.data();
-                              return writeLine(line, out, phoneBytes);
-                          });
-        run.lines = parts[k].entries;
+        // Kept here, not in place: the runs' threads would share its cache line.
+        StraightRun run{&grid, firstRow, from, to, loaded + (to - from) * kEntryExtra, lines_.get() + from};
+        ui::grid::prefault(run.lineOut, (to - from) * sizeof(const char*));
+        fillRun(parts[k], run);
         done[k] = run;
     });
     bool ordered = true;
     const char* last = nullptr;
-    for (const Run& run : done) {
+    for (const StraightRun& run : done) {
         ordered = ordered && run.ordered && run.filled;
         if (run.first) {
             ordered = ordered && (!last || last < run.first);
@@ -554,9 +610,9 @@ void QuickFindIndex::build(const ui::grid::GridModel& grid)
     for (std::size_t k = 0; k < runs; ++k) {
         const std::size_t from = rows * k / runs;
         if (from != entry)
-            std::memmove(lines_.get() + entry, lines_.get() + from, done[k].lines * sizeof(const char*));
+            std::memmove(lines_.get() + entry, lines_.get() + from, parts[k].entries * sizeof(const char*));
         parts[k].firstEntry = entry;
-        entry += done[k].lines;
+        entry += parts[k].entries;
         parts_.push_back(std::move(parts[k]));
     }
     lineCount_ = entry;
@@ -718,6 +774,23 @@ std::size_t QuickFindIndex::bytes() const
     for (const Part& part : parts_)
         total += (part.entries + 1) * sizeof(std::uint32_t) + part.entries + part.size;
     return total;
+}
+
+std::string quickFindEntry(std::string_view line, bool gathered)
+{
+    std::string out(line.size() + kEntryExtra, '\0');
+    std::uint8_t phoneBytes = 0;
+    char* end = nullptr;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (gathered && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"))
+        end = GatheredLine()(line, out.data(), phoneBytes);
+#else
+    (void)gathered;
+#endif
+    if (!end)
+        end = writeLineEntry(line, out.data(), phoneBytes);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return out;
 }
 
 } // namespace lv::app

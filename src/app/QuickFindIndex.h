@@ -115,4 +115,10 @@ private:
 // more than one byte as they are.
 void appendLowered(std::string_view text, std::string& out);
 
+// Returns the index entry of a loaded line (its fields the book's columns in order), as
+// the plain writer makes it, or as the one for processors with BMI2 does (the plain
+// one's where the processor has none): for the tests and the fuzz harness, which hold
+// the two to the same bytes.
+std::string quickFindEntry(std::string_view line, bool gathered);
+
 } // namespace lv::app

@@ -234,5 +234,27 @@ TEST_F(QuickFindIndexTest, FieldsAreFoundAtEveryLineLength)
     EXPECT_EQ(std::count(email.begin(), email.end(), Y), 250);
 }
 
+// The entry writer for processors with BMI2 writes the plain one's bytes.
+TEST(QuickFindEntryTest, BothWritersWriteTheSameEntry)
+{
+    EXPECT_EQ(quickFindEntry("甲,139-1234-5678,010 6553,,0755-1391,,,ZS@QQ.com,,", false),
+              std::string("13912345678,0106553,07551391,\x01zs@qq.com\n"));
+    std::vector<std::string> lines = {"", "a", ",,,,,,,", "x,12345678,123456789,,1234567890123456,,,E@X.CN"};
+    // GBK bytes: a four-byte character's digits, a trail byte that is an ASCII letter.
+    const std::string phones[] = {"", "1", "1234567", "12345678", "139-1234-5678", "0086-139-1234-5678-90",
+                                  "(021)5555-01234567890123", gbk("86 1391234 转 5"), "1391\x81\x30\x81\x30"};
+    const std::string emails[] = {"", "a@b.c", "Mixed.Case@Example.COM", gbk("很长的@例子.中国"),
+                                  std::string("A\x81\x41") + "B@x.cn"};
+    for (const std::string& mobile : phones)
+        for (const std::string& office : phones)
+            for (const std::string& email : emails)
+                lines.push_back(gbk("名字,") + mobile + ",," + gbk("单位,") + office + gbk(",地址,100000,") + email +
+                                gbk(",12345,,备注,朋友,"));
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(quickFindEntry(line, true), quickFindEntry(line, false));
+    }
+}
+
 } // namespace
 } // namespace lv::app
