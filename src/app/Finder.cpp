@@ -278,12 +278,12 @@ int Finder::QuickFind(std::string_view typed)
             // The index's answer first: a digit typed finds most rows by their
             // telephones, and their names need not be read.
             const std::uint8_t s = said.of(grid.loadedLine(r).data(), cursor);
-            bool shown = s == QuickFindIndex::kYes || query.matchesName(grid.cellText(r, book::kColName));
-            if (!shown && s == QuickFindIndex::kAsk) // a row the index does not hold: its own cells
-                shown = (query.isNumber() && (query.matchesPhone(grid.cellText(r, book::kColMobile)) ||
-                                              query.matchesPhone(grid.cellText(r, book::kColHome)) ||
-                                              query.matchesPhone(grid.cellText(r, book::kColOffice)))) ||
-                        query.matchesEmail(grid.cellText(r, book::kColEmail));
+            const bool shown =
+                s == QuickFindIndex::kAsk // a row the index does not hold: its own cells
+                    ? query.matches({grid.cellText(r, book::kColName), grid.cellText(r, book::kColMobile),
+                                     grid.cellText(r, book::kColHome), grid.cellText(r, book::kColOffice),
+                                     grid.cellText(r, book::kColEmail)})
+                    : s == QuickFindIndex::kYes || query.matchesName(grid.cellText(r, book::kColName));
             keep[static_cast<std::size_t>(r)] = shown ? 1 : 0;
         }
     });

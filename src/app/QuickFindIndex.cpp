@@ -312,15 +312,9 @@ LV_INLINE char* writeEntry(const std::string_view (&cells)[4], char* out, std::u
 
 void appendLowered(std::string_view text, std::string& out)
 {
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t len = text::sequenceLength(text, at);
-        const char c = text[at];
-        if (len == 1)
-            out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-        else
-            out.append(text.substr(at, len));
-        at += len;
-    }
+    const std::size_t at = out.size();
+    out.resize(at + text.size());
+    out.resize(static_cast<std::size_t>(copyLowered(text, out.data() + at) - out.data()));
 }
 
 void QuickFindIndex::refresh(const ui::grid::GridModel& grid)
@@ -448,18 +442,26 @@ LV_BMI2_TARGET LV_INLINE char* writeLineEntryGathered(std::string_view line, cha
     return out;
 }
 
+// Whether this processor runs the writers built for BMI2; asked once.
+bool canGather()
+{
+    static const bool can = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+    }();
+    return can;
+}
+#endif
+
+// Returns how this processor writes a line's entry.
 LineEntryWriter lineEntryWriter()
 {
-    static const LineEntryWriter writer = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") ? &writeLineEntryGathered
-                                                                                   : &writeLineEntry;
-    }();
-    return writer;
-}
-#else
-LineEntryWriter lineEntryWriter() { return &writeLineEntry; }
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (canGather())
+        return &writeLineEntryGathered;
 #endif
+    return &writeLineEntry;
+}
 
 // A run of rows made straight from their lines: what it is given and what it found.
 struct StraightRun {
@@ -528,25 +530,18 @@ LV_BMI2_TARGET __attribute__((flatten)) void fillStraightGathered(Part& part, St
 {
     fillStraight(part, run, GatheredLine());
 }
+#endif
 
 // Returns how this processor fills a straight run: with the digits gathered where it has BMI2.
 template <typename Part>
 auto straightFiller() -> void (*)(Part&, StraightRun&)
 {
-    static const auto filler = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") ? &fillStraightGathered<Part>
-                                                                                   : &fillStraightPlain<Part>;
-    }();
-    return filler;
-}
-#else
-template <typename Part>
-auto straightFiller() -> void (*)(Part&, StraightRun&)
-{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (canGather())
+        return &fillStraightGathered<Part>;
+#endif
     return &fillStraightPlain<Part>;
 }
-#endif
 
 } // namespace
 
@@ -780,15 +775,8 @@ std::string quickFindEntry(std::string_view line, bool gathered)
 {
     std::string out(line.size() + kEntryExtra, '\0');
     std::uint8_t phoneBytes = 0;
-    char* end = nullptr;
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (gathered && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"))
-        end = GatheredLine()(line, out.data(), phoneBytes);
-#else
-    (void)gathered;
-#endif
-    if (!end)
-        end = writeLineEntry(line, out.data(), phoneBytes);
+    const LineEntryWriter write = gathered ? lineEntryWriter() : &writeLineEntry;
+    char* const end = write(line, out.data(), phoneBytes);
     out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
 }

@@ -44,6 +44,15 @@ struct QuickFindIndexTest : ::testing::Test {
         return Marks(out.begin() + 1, out.end());
     }
 
+    // Returns what a row's own telephones and e-mail say of a typed text.
+    bool cellsMatch(const QuickFindQuery& query, int r) const
+    {
+        return (query.isNumber() && (query.matchesPhone(book.cell(r, book::kColMobile)) ||
+                                     query.matchesPhone(book.cell(r, book::kColHome)) ||
+                                     query.matchesPhone(book.cell(r, book::kColOffice)))) ||
+               query.matchesEmail(book.cell(r, book::kColEmail));
+    }
+
     // Every row the index answers for agrees with its own cells.
     void expectAgreesWithCells(const char* typed)
     {
@@ -54,11 +63,7 @@ struct QuickFindIndexTest : ::testing::Test {
             const int r = static_cast<int>(i) + 1;
             if (got[i] == A)
                 continue;
-            const bool cells = (query.isNumber() && (query.matchesPhone(book.cell(r, book::kColMobile)) ||
-                                                     query.matchesPhone(book.cell(r, book::kColHome)) ||
-                                                     query.matchesPhone(book.cell(r, book::kColOffice)))) ||
-                               query.matchesEmail(book.cell(r, book::kColEmail));
-            EXPECT_EQ(got[i] == Y, cells) << "row " << r;
+            EXPECT_EQ(got[i] == Y, cellsMatch(query, r)) << "row " << r;
         }
     }
 };
@@ -167,11 +172,7 @@ TEST_F(QuickFindIndexTest, RunsSideBySideAnswerAsTheCellsDo)
             for (int r = 1; r < grid.GetRowCount(); ++r) {
                 if (got[static_cast<std::size_t>(r)] == A)
                     continue;
-                const bool cells = (query.isNumber() && (query.matchesPhone(book.cell(r, book::kColMobile)) ||
-                                                         query.matchesPhone(book.cell(r, book::kColHome)) ||
-                                                         query.matchesPhone(book.cell(r, book::kColOffice)))) ||
-                                   query.matchesEmail(book.cell(r, book::kColEmail));
-                EXPECT_EQ(got[static_cast<std::size_t>(r)] == Y, cells) << "row " << r;
+                EXPECT_EQ(got[static_cast<std::size_t>(r)] == Y, cellsMatch(query, r)) << "row " << r;
             }
         }
     };
