@@ -37,6 +37,29 @@ std::string_view photoType(std::string_view name)
     return {};
 }
 
+// Escapes a GBK cell as a UTF-8 vCard value.
+std::string escapedValue(std::string_view gbkCell)
+{
+    std::string utf8;
+    appendUtf8(gbkCell, utf8);
+    std::string escaped;
+    appendVCardEscaped(utf8, escaped);
+    return escaped;
+}
+
+void property(std::string_view head, std::string_view escaped, std::string& out)
+{
+    std::string line(head);
+    line += escaped;
+    appendFolded(line, out);
+}
+
+void simple(std::string_view head, std::string_view gbkCell, std::string& out)
+{
+    if (!gbkCell.empty())
+        property(head, escapedValue(gbkCell), out);
+}
+
 // Writes the cards one contact at a time.
 class CardWriter {
 public:
@@ -52,77 +75,24 @@ public:
     const std::string& card(int row)
     {
         book_.grid().cellTexts(row, 1, book::kColumnCount - 1, fields_.data() + 1);
+        ContactCells cells{};
+        for (int col = book::kColName; col < book::kColumnCount; ++col)
+            if (ticked_[static_cast<std::size_t>(col)])
+                cells[static_cast<std::size_t>(col)] = fields_[static_cast<std::size_t>(col)];
         card_.assign("BEGIN:VCARD\r\nVERSION:3.0\r\n");
-        const std::string name = value(book::kColName);
-        property("FN:", name);
-        property("N:", name + ";;;;");
-        simple("TEL;TYPE=CELL:", book::kColMobile);
-        simple("TEL;TYPE=HOME:", book::kColHome);
-        simple("TEL;TYPE=WORK:", book::kColOffice);
-        simple("ORG:", book::kColEmployer);
-        const std::string street = value(book::kColAddress);
-        const std::string postcode = value(book::kColPostcode);
-        if (!street.empty() || !postcode.empty())
-            property("ADR;TYPE=HOME:", ";;" + street + ";;;" + postcode + ";");
-        simple("EMAIL;TYPE=INTERNET:", book::kColEmail);
-        if (const std::string qq = value(book::kColQQ); !qq.empty()) {
-            property("X-QQ:", qq);
-            property("IMPP:", "qq:" + qq);
-        }
-        simple("URL:", book::kColHomePage);
-        simple("NOTE:", book::kColRemark);
-        simple("CATEGORIES:", book::kColGroup);
+        for (const int col : kCardColumnOrder)
+            appendColumnLines(col, cells, card_);
         photo();
         card_ += "END:VCARD\r\n";
         return card_;
     }
 
 private:
-    // Returns a ticked column's escaped UTF-8 text (empty when not ticked).
-    std::string value(int col)
-    {
-        if (!ticked_[static_cast<std::size_t>(col)])
-            return {};
-        utf8_.clear();
-        appendUtf8(fields_[static_cast<std::size_t>(col)], utf8_);
-        std::string escaped;
-        appendVCardEscaped(utf8_, escaped);
-        return escaped;
-    }
-    void property(std::string_view head, const std::string& escapedValue)
-    {
-        line_.assign(head);
-        line_ += escapedValue;
-        appendFolded(line_, card_);
-    }
-    void simple(std::string_view head, int col)
-    {
-        if (const std::string v = value(col); !v.empty())
-            property(head, v);
-    }
-    // The photo column is no entry of the field list: its picture goes in whenever the
-    // file is there, a bare name in the photo folder.
     void photo()
     {
-        if (!book::isBarePhotoName(fields_[book::kColPhoto]))
-            return;
-        const std::string name = toUtf8(fields_[book::kColPhoto]);
         FileBuffer bytes;
-        if (!readWholeFile(joinPath(photoDir_, name), bytes, kMaxPhotoBytes).ok() || bytes.size == 0)
-            return;
-        std::string encoded(sodium_base64_ENCODED_LEN(bytes.size, sodium_base64_VARIANT_ORIGINAL), '\0');
-        sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(bytes.bytes.get()),
-                          bytes.size, sodium_base64_VARIANT_ORIGINAL);
-        encoded.resize(encoded.size() - 1); // the terminating zero
-        const std::string_view type = photoType(name);
-        line_.assign("PHOTO;ENCODING=b");
-        if (!type.empty()) {
-            line_ += ";TYPE=";
-            line_ += type;
-        }
-        line_ += ':';
-        line_ += encoded;
-        appendFolded(line_, card_);
+        if (readPhotoFile(photoDir_, fields_[book::kColPhoto], bytes))
+            appendPhotoLine(bytes.view(), toUtf8(fields_[book::kColPhoto]), card_);
     }
 
     const book::ContactBook& book_;
@@ -130,11 +100,72 @@ private:
     std::array<bool, book::kColumnCount> ticked_{};
     std::array<std::string_view, book::kColumnCount> fields_{};
     std::string card_;
-    std::string line_;
-    std::string utf8_;
 };
 
 } // namespace
+
+void appendColumnLines(int col, const ContactCells& cells, std::string& out)
+{
+    const auto cell = [&](int c) { return cells[static_cast<std::size_t>(c)]; };
+    switch (col) {
+    case book::kColName: {
+        // FN and N go in every card, empty or not: readers need them.
+        const std::string name = escapedValue(cell(book::kColName));
+        property("FN:", name, out);
+        property("N:", name + ";;;;", out);
+        break;
+    }
+    case book::kColMobile: simple("TEL;TYPE=CELL:", cell(col), out); break;
+    case book::kColHome: simple("TEL;TYPE=HOME:", cell(col), out); break;
+    case book::kColOffice: simple("TEL;TYPE=WORK:", cell(col), out); break;
+    case book::kColEmployer: simple("ORG:", cell(col), out); break;
+    case book::kColAddress:
+    case book::kColPostcode: {
+        const std::string street = escapedValue(cell(book::kColAddress));
+        const std::string postcode = escapedValue(cell(book::kColPostcode));
+        if (!street.empty() || !postcode.empty())
+            property("ADR;TYPE=HOME:", ";;" + street + ";;;" + postcode + ";", out);
+        break;
+    }
+    case book::kColEmail: simple("EMAIL;TYPE=INTERNET:", cell(col), out); break;
+    case book::kColQQ:
+        if (const std::string qq = escapedValue(cell(col)); !qq.empty()) {
+            property("X-QQ:", qq, out);
+            property("IMPP:", "qq:" + qq, out);
+        }
+        break;
+    case book::kColHomePage: simple("URL:", cell(col), out); break;
+    case book::kColRemark: simple("NOTE:", cell(col), out); break;
+    case book::kColGroup: simple("CATEGORIES:", cell(col), out); break;
+    default: break;
+    }
+}
+
+bool readPhotoFile(const std::string& photoDirectory, std::string_view gbkName, FileBuffer& out)
+{
+    // The photo column is no entry of the field list: its picture goes in whenever the
+    // file is there, a bare name in the photo folder.
+    if (!book::isBarePhotoName(gbkName))
+        return false;
+    return readWholeFile(joinPath(photoDirectory, toUtf8(gbkName)), out, kMaxPhotoBytes).ok() && out.size > 0;
+}
+
+void appendPhotoLine(std::string_view bytes, std::string_view fileName, std::string& out)
+{
+    std::string encoded(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                      bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+    encoded.resize(encoded.size() - 1); // the terminating zero
+    const std::string_view type = photoType(fileName);
+    std::string line("PHOTO;ENCODING=b");
+    if (!type.empty()) {
+        line += ";TYPE=";
+        line += type;
+    }
+    line += ':';
+    line += encoded;
+    appendFolded(line, out);
+}
 
 void appendVCardEscaped(std::string_view utf8, std::string& out)
 {

@@ -13,6 +13,9 @@
 
 #include "exchange/Export.h"
 
+#include "base/FileIo.h"
+
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -21,6 +24,25 @@ namespace lv::exchange {
 // Writes the cards of the selected contacts.
 ExportResult exportVCard(const book::ContactBook& book, const ExportSelection& selection, const std::string& path,
                          const ExportProgress& progress = {});
+
+// A contact's cells by column (1 to 13; index 0 unused), GBK.
+using ContactCells = std::array<std::string_view, 14>;
+
+// The order the columns' properties go in a card.
+inline constexpr int kCardColumnOrder[] = {1, 2, 3, 5, 4, 6, 8, 9, 10, 11, 12};
+
+// Appends the content lines that carry a column: FN and N for the name (always, even
+// empty), ADR for the address and the postcode together (either column gives it),
+// X-QQ and IMPP for the QQ number, one property for each other column, nothing for
+// an empty cell or the photo.
+void appendColumnLines(int col, const ContactCells& cells, std::string& out);
+
+// Reads the picture a photo cell names, when it is a bare name of a file in the photo
+// folder that is neither empty nor too big for a card.
+bool readPhotoFile(const std::string& photoDirectory, std::string_view gbkName, FileBuffer& out);
+
+// Appends the PHOTO line of a picture, its type told by the file name's extension.
+void appendPhotoLine(std::string_view bytes, std::string_view fileName, std::string& out);
 
 // Appends a value with backslash, comma, semicolon and line breaks escaped.
 void appendVCardEscaped(std::string_view utf8, std::string& out);

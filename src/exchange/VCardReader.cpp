@@ -401,17 +401,19 @@ bool VCardReader::next(VCard& card)
             card.version = std::string(text::trimSpace(parts.value));
             continue;
         }
-        readProperty(parts, card);
+        readProperty(line, parts, card);
     }
     return depth > 0;
 }
 
-void VCardReader::readProperty(const VCardLine& line, VCard& card)
+void VCardReader::readProperty(std::string_view logical, const VCardLine& line, VCard& card)
 {
     const std::string name = text::toUpperAscii(line.name);
     if (wanted_ && !wanted_(name))
         return;
     VCardProperty p;
+    if (keepLines_)
+        p.line = logical;
     p.group = text::toUpperAscii(line.group);
     p.name = name;
     bool qp = false;
@@ -446,14 +448,19 @@ void VCardReader::readProperty(const VCardLine& line, VCard& card)
 
     std::string_view value = line.value;
     if (b64 || startsWithNoCase(value, "DATA:")) {
-        // Pictures are kept; other binary values (keys, sounds) are passed over.
+        // Pictures are kept; other binary values (keys, sounds) are passed over, but
+        // their lines go with the card when lines are kept.
+        const auto passOver = [&] {
+            if (keepLines_)
+                card.properties.push_back(std::move(p));
+        };
         if (name != "PHOTO")
-            return;
+            return passOver();
         if (!b64) {
             // "data:image/jpeg;base64,/9j/..." of 4.0
             const std::size_t comma = value.find(',');
             if (comma == std::string_view::npos || !containsNoCase(value.substr(0, comma), ";BASE64"))
-                return;
+                return passOver();
             value.remove_prefix(comma + 1);
         }
         p.isBinary = true;

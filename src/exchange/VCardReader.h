@@ -69,6 +69,8 @@ struct VCardProperty {
     // A base64 value's bytes (a picture); parts stay empty then.
     std::string binary;
     bool isBinary = false;
+    // The logical line as read (folding undone), when the reader keeps lines.
+    std::string line;
 };
 
 // One card: its properties in file order.
@@ -90,6 +92,9 @@ public:
     // Reads the next card; false when no card is left. A card cut off by the end of
     // the file counts with what it has.
     bool next(VCard& card);
+    // Keeps each property's logical line in VCardProperty::line, so a card can be
+    // written back with the properties it was not read for unchanged.
+    void keepLines(bool on) { keepLines_ = on; }
     // Returns the bytes read so far and the total, for progress.
     std::size_t offset() const { return lines_.offset(); }
     std::size_t size() const { return text_.size(); }
@@ -97,13 +102,14 @@ public:
 private:
     class Decoder;
 
-    void readProperty(const VCardLine& line, VCard& card);
+    void readProperty(std::string_view logical, const VCardLine& line, VCard& card);
 
     std::string converted_;
     std::string_view text_;
     VCardLines lines_;
     std::function<bool(std::string_view)> wanted_;
     std::unique_ptr<Decoder> decoder_;
+    bool keepLines_ = false;
 };
 
 } // namespace lv::exchange
