@@ -106,6 +106,20 @@ std::string pathOf(const std::string& url)
     return slash == std::string::npos ? "/" : url.substr(slash);
 }
 
+// Returns url without "user:password@": libcurl 7.88 writes the credentials it was
+// given into the effective URL after a redirect.
+std::string withoutUserInfo(std::string url)
+{
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos)
+        return url;
+    const auto authorityEnd = std::min(url.size(), url.find_first_of("/?#", scheme + 3));
+    const auto at = url.rfind('@', authorityEnd);
+    if (at != std::string::npos && at > scheme)
+        url.erase(scheme + 3, at + 1 - (scheme + 3));
+    return url;
+}
+
 std::string withSlash(std::string url)
 {
     if (url.empty() || url.back() != '/')
@@ -282,7 +296,7 @@ struct Client::Impl {
 
         char* effective = nullptr;
         if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
-            a.url = effective;
+            a.url = withoutUserInfo(effective);
         a.outcome = {};
         if (rc != CURLE_OK) {
             a.outcome.failure = failureOf(rc);
