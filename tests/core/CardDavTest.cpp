@@ -217,6 +217,48 @@ TEST(CardDavSecurityTest, LoopbackAndAllowedPlainHttpAreAskedForReal)
     }
 }
 
+TEST(CardDavSecurityTest, CertificatesAreCheckedAgainstTheGivenAuthorityAndTheHost)
+{
+    const std::string data = LORVANE_TEST_DATA "/carddav/";
+    RadicaleServer server({{kUser, kPassword}}, {data + "server.pem", data + "server.key", data + "ca.pem"});
+    ASSERT_TRUE(server.running()) << server.error();
+    std::string book;
+    ASSERT_TRUE(server.makeAddressBook(kUser, kPassword, "contacts", &book)) << server.error();
+    const std::string base = server.baseUrl();
+    ASSERT_EQ(base.rfind("https://", 0), 0u);
+    const std::string hostPort = base.substr(8, base.size() - 9);
+    const std::string port = hostPort.substr(hostPort.find(':'));
+    struct Case {
+        std::string server;
+        std::string caFile;
+        Failure failure;
+        const char* why;
+    };
+    const Case cases[] = {
+        {base, "", Failure::Certificate, "the test authority is none of the system's"},
+        {base, data + "ca.pem", Failure::None, "trusted through the account's file"},
+        {hostPort, data + "ca.pem", Failure::None, "no scheme means https"},
+        {"https://localhost" + port + "/", data + "ca.pem", Failure::Certificate,
+         "the certificate names 127.0.0.1 only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Account a;
+        a.server = c.server;
+        a.user = kUser;
+        a.password = kPassword;
+        a.caFile = c.caFile;
+        a.timeoutSeconds = 20;
+        Client client(a);
+        const Discovery d = client.discover();
+        EXPECT_EQ(d.outcome.failure, c.failure) << describe(d.outcome);
+        if (c.failure == Failure::Certificate)
+            EXPECT_EQ(describe(d.outcome).rfind(gbk("服务器的证书未通过验证"), 0), 0u);
+        else
+            EXPECT_EQ(d.addressBooks.size(), 1u);
+    }
+}
+
 TEST_F(CardDavTest, AllowedPlainHttpReachesTheServerByAnyName)
 {
     Account a = account();

@@ -62,7 +62,8 @@ size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 } // namespace
 
-RadicaleServer::RadicaleServer(std::vector<std::pair<std::string, std::string>> users)
+RadicaleServer::RadicaleServer(std::vector<std::pair<std::string, std::string>> users, Tls tls)
+    : tls_(std::move(tls))
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "lv-radicale-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
@@ -96,13 +97,15 @@ bool RadicaleServer::start()
 {
     port_ = freePort();
     const std::string config = folder_ + "/config";
-    std::ofstream(config) << "[server]\nhosts = 127.0.0.1:" << port_
-                          << "\n[auth]\ntype = htpasswd\nhtpasswd_filename = " << folder_
-                          << "/users\nhtpasswd_encryption = plain\n"
-                             "[storage]\nfilesystem_folder = "
-                          << storage_
-                          << "\n[rights]\ntype = owner_only\n"
-                             "[logging]\nlevel = warning\n";
+    std::ofstream out(config);
+    out << "[server]\nhosts = 127.0.0.1:" << port_ << "\n";
+    if (!tls_.certificate.empty())
+        out << "ssl = True\ncertificate = " << tls_.certificate << "\nkey = " << tls_.key << "\n";
+    out << "[auth]\ntype = htpasswd\nhtpasswd_filename = " << folder_ << "/users\nhtpasswd_encryption = plain\n"
+        << "[storage]\nfilesystem_folder = " << storage_ << "\n"
+        << "[rights]\ntype = owner_only\n"
+        << "[logging]\nlevel = warning\n";
+    out.close();
 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
@@ -164,7 +167,10 @@ void RadicaleServer::stop()
     pid_ = -1;
 }
 
-std::string RadicaleServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+std::string RadicaleServer::baseUrl() const
+{
+    return (tls_.certificate.empty() ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(port_) + "/";
+}
 
 std::string RadicaleServer::log() const
 {
@@ -192,6 +198,8 @@ bool RadicaleServer::makeAddressBook(const std::string& user, const std::string&
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
+    if (!tls_.authority.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, tls_.authority.c_str());
     long status = 0;
     const bool sent = curl_easy_perform(curl) == CURLE_OK;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

@@ -12,7 +12,16 @@ namespace lv::test {
 
 class RadicaleServer {
 public:
-    explicit RadicaleServer(std::vector<std::pair<std::string, std::string>> users = {{"alice", "wonderland"}});
+    // A certificate and its key make the server speak HTTPS only; the authority that
+    // signed it is what the fixture's own requests trust.
+    struct Tls {
+        std::string certificate;
+        std::string key;
+        std::string authority;
+    };
+
+    explicit RadicaleServer(std::vector<std::pair<std::string, std::string>> users = {{"alice", "wonderland"}},
+                            Tls tls = {});
     ~RadicaleServer();
     RadicaleServer(const RadicaleServer&) = delete;
     RadicaleServer& operator=(const RadicaleServer&) = delete;
@@ -21,7 +30,7 @@ public:
     bool running() const { return pid_ > 0; }
     // Returns why it does not run, with the server's log.
     const std::string& error() const { return error_; }
-    // Returns "http://127.0.0.1:PORT/".
+    // Returns "http://127.0.0.1:PORT/" ("https://" with a certificate).
     std::string baseUrl() const;
     // Returns the folder the server keeps its collections in.
     const std::string& storageFolder() const { return storage_; }
@@ -38,6 +47,7 @@ private:
     std::string folder_;
     std::string storage_;
     std::string error_;
+    Tls tls_;
     int port_ = 0;
     pid_t pid_ = -1;
 };
