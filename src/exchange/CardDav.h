@@ -84,7 +84,8 @@ struct CollectionState {
 struct ChangeList {
     Outcome outcome;
     // The token was not (or no longer) valid: changed lists every card there is, and
-    // removed is empty; the caller compares with what it knows.
+    // removed is empty; the caller compares with what it knows. Also true for an
+    // empty token, whose answer is just as complete.
     bool full = false;
     std::string newToken;
     std::vector<Resource> changed;
@@ -95,7 +96,9 @@ struct ChangeList {
 struct Card {
     std::string href;
     std::string etag;
-    std::string data; // the vCard text as the server sent it
+    // The vCard text as the server sent it, UTF-8, lines ending in CRLF: the XML it
+    // came in turns every CRLF into LF, so the CRs are put back.
+    std::string data;
 };
 
 class Client {
