@@ -10,6 +10,8 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace lv::exchange::carddav {
 namespace {
@@ -256,6 +259,34 @@ TEST(CardDavSecurityTest, CertificatesAreCheckedAgainstTheGivenAuthorityAndTheHo
             EXPECT_EQ(describe(d.outcome).rfind(gbk("服务器的证书未通过验证"), 0), 0u);
         else
             EXPECT_EQ(d.addressBooks.size(), 1u);
+    }
+}
+
+TEST(CardDavSecurityTest, ARedirectFromHttpsToHttpIsNeverFollowed)
+{
+    const std::string data = LORVANE_TEST_DATA "/carddav/";
+    FILE* server = ::popen(("exec /usr/bin/python3 '" + data + "redirect_to_http.py' '" + data + "server.pem' '" +
+                            data + "server.key'")
+                               .c_str(),
+                           "r");
+    ASSERT_NE(server, nullptr);
+    int port = 0;
+    int pid = 0;
+    const std::unique_ptr<FILE, void (*)(FILE*)> stopper(server, [](FILE* f) { ::pclose(f); });
+    ASSERT_EQ(std::fscanf(server, "%d %d", &port, &pid), 2);
+    ASSERT_GT(pid, 0);
+    const std::unique_ptr<int, void (*)(int*)> killer(&pid, [](int* p) { ::kill(*p, SIGTERM); });
+    for (const bool allowPlainHttp : {false, true}) {
+        SCOPED_TRACE(allowPlainHttp ? "plain HTTP allowed" : "plain HTTP not allowed");
+        Account a;
+        a.server = "https://127.0.0.1:" + std::to_string(port) + "/";
+        a.user = kUser;
+        a.password = kPassword;
+        a.caFile = data + "ca.pem";
+        a.allowPlainHttp = allowPlainHttp;
+        a.timeoutSeconds = 20;
+        Client client(a);
+        EXPECT_EQ(client.discover().outcome.failure, Failure::InsecureRefused);
     }
 }
 
