@@ -176,8 +176,10 @@ struct Client::Impl {
     std::string serverUrl() const
     {
         std::string s = account.server;
-        s.erase(0, s.find_first_not_of(" \t"));
-        s.erase(s.find_last_not_of(" \t") + 1);
+        const auto first = s.find_first_not_of(" \t");
+        if (first == std::string::npos)
+            return "https:///";
+        s = s.substr(first, s.find_last_not_of(" \t") + 1 - first);
         if (s.find("://") == std::string::npos)
             s = "https://" + s;
         if (pathOf(s) == "/" && s.back() != '/')
@@ -231,6 +233,11 @@ struct Client::Impl {
         a.outcome = checkUrl(url);
         if (!a.outcome.ok())
             return a;
+        if (!curl) {
+            a.outcome.failure = Failure::Network;
+            a.outcome.detail = "libcurl could not start";
+            return a;
+        }
         for (int attempt = 0; attempt < 2; ++attempt) {
             const bool retry = send(method, url, body, headers, a);
             if (!retry)

@@ -206,6 +206,7 @@ TEST(CardDavSecurityTest, LoopbackAndAllowedPlainHttpAreAskedForReal)
         {"http://[::1]:1/", false, "the IPv6 loopback"},
         {"http://192.0.2.1:9/", true, "elsewhere, allowed: a documentation address nothing answers"},
         {"192.0.2.1:9", false, "no scheme means https, which is always allowed"},
+        {"  ", false, "no address at all"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
