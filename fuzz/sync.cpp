@@ -1,13 +1,18 @@
 // The sync's two readers of outside input on any bytes. As sync.ctk: what is read
 // writes back to bytes that read the same again. As a server's card: its cells hold
-// no comma and no line break, its lines carry the same cells, and written back with
-// nothing changed it still carries them, its picture and UID with it.
+// no comma and no line break. A card as a CardDAV server serves one (UTF-8 text
+// without control bytes, and none of 2.1's quoted-printable, which 3.0 and 4.0
+// forbid) also keeps its cells through its own lines, and written back with nothing
+// changed still carries them and its picture.
 
 #include "FuzzSupport.h"
+#include "Utf8.h"
 
+#include "base/Text.h"
 #include "exchange/SyncCard.h"
 #include "exchange/SyncState.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -53,6 +58,15 @@ void checkCard(std::string_view bytes)
         return;
     for (const std::string& cell : card.fields)
         FUZZ_CHECK(cell.find_first_of(",\r\n") == std::string::npos);
+    const bool plainText = fuzz::isValidUtf8(bytes) &&
+                           std::none_of(bytes.begin(), bytes.end(),
+                                        [](char c) {
+                                            return static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n' &&
+                                                   c != '\t';
+                                        }) &&
+                           text::toUpperAscii(bytes).find("QUOTED-PRINTABLE") == std::string::npos;
+    if (!plainText)
+        return;
     FUZZ_CHECK(fieldsOfLines(card.lines) == card.fields);
     std::vector<std::string> lines;
     const std::string text =

@@ -29,8 +29,9 @@ public:
         const std::string& n = p.name;
         if (n == "UID")
             return kClaimUid;
+        // Every picture of the card is the card's one picture: the first that has bytes.
         if (n == "PHOTO")
-            return p.isBinary && takeFirst(kClaimPhoto) ? kClaimPhoto : kClaimNone;
+            return p.isBinary ? kClaimPhoto : kClaimNone;
         if (n == "FN")
             return takeFirst(kFn) ? book::kColName : kClaimNone;
         if (n == "N")
@@ -65,14 +66,12 @@ private:
     enum Slot : int { kFn = 20, kN, kXqq, kImpp, kSlots };
     bool takeFirst(int slot)
     {
-        if (slot == kClaimPhoto)
-            slot = kSlots;
         if (taken_[static_cast<std::size_t>(slot)])
             return false;
         taken_[static_cast<std::size_t>(slot)] = true;
         return true;
     }
-    std::array<bool, kSlots + 1> taken_{};
+    std::array<bool, kSlots> taken_{};
 };
 
 std::string qqOf(const VCardProperty& p)
@@ -144,8 +143,10 @@ std::string cellOfValue(std::string_view gbk)
     out.reserve(gbk.size());
     for (std::size_t i = 0; i < gbk.size(); ++i) {
         const char c = gbk[i];
-        if (static_cast<unsigned char>(c) >= 0x81 && i + 1 < gbk.size()) {
-            // A double-byte character: its trail byte may look like ASCII, never a comma.
+        const auto trail = i + 1 < gbk.size() ? static_cast<unsigned char>(gbk[i + 1]) : 0;
+        if (static_cast<unsigned char>(c) >= 0x81 && trail >= 0x40 && trail != 0x7F && trail != 0xFF) {
+            // A double-byte character: its trail byte may look like ASCII ("@" of 丂),
+            // but is never a comma or a line break; a lead byte without one is alone.
             out += c;
             out += gbk[++i];
         } else if (c == ',') {
@@ -195,7 +196,8 @@ bool readSyncCard(std::string_view text, SyncCard& out)
     for (const VCardProperty& p : card.properties) {
         const int col = claimer.claim(p);
         if (col == kClaimPhoto) {
-            out.photo = p.binary;
+            if (out.photo.empty())
+                out.photo = p.binary;
             continue;
         }
         if (col == kClaimUid) {
@@ -302,8 +304,18 @@ std::string writeSyncCard(const SyncFields& fields, const std::string& uid, cons
             addGenerated(col);
 
     std::string out = "BEGIN:VCARD\r\n";
-    for (const std::string& l : lines)
-        appendFolded(l, out);
+    for (const std::string& l : lines) {
+        // A line is read by what its first physical line says before the colon, so a
+        // line is folded only after its colon; and a quoted-printable line of a 2.1
+        // card never is: a fold just after an "=" would read as the value's own soft
+        // break, the blank kept in the value.
+        const std::size_t colon = l.find(':');
+        const std::string head = text::toUpperAscii(std::string_view(l).substr(0, colon));
+        if (colon == std::string::npos || colon + 1 >= 75 || head.find("QUOTED-PRINTABLE") != std::string::npos)
+            out.append(l) += "\r\n";
+        else
+            appendFolded(l, out);
+    }
     if (!photo.empty())
         appendPhotoLine(photo, photoName, out);
     out += "END:VCARD\r\n";

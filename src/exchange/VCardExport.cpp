@@ -193,6 +193,10 @@ void appendFolded(std::string_view line, std::string& out)
         std::size_t cut = room;
         while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
             --cut; // back to the start of the character
+        // Bytes that are no UTF-8 (a 2.1 card's GBK line kept as it came) have no
+        // character start to go back to: cut where the room ends.
+        if (cut == 0)
+            cut = room;
         out.append(line.substr(0, cut));
         out += "\r\n ";
         line.remove_prefix(cut);
