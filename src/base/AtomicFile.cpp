@@ -119,8 +119,11 @@ FileResult AtomicFile::open()
     fd_ = fd;
     tempPath_ = pattern;
     // Keep the mode of the file being replaced; a new file gets the usual 0666 & ~umask.
+    // The temporary file is made 0600, so a mode set by setMode is never widened.
     mode_t mode = st.st_mode & 07777;
-    if (!exists) {
+    if (mode_ >= 0) {
+        mode = static_cast<mode_t>(mode_);
+    } else if (!exists) {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;

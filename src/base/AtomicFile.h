@@ -28,6 +28,10 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
+    // Gives the files made from now on this mode instead of the replaced file's: 0600
+    // for a file of secrets, which must never be readable by others, not even for the
+    // moment between its creation and the change of its mode.
+    void setMode(unsigned mode) { mode_ = static_cast<int>(mode & 07777); }
     // Creates the temporary file. Returns the errno on failure.
     [[nodiscard]] FileResult open();
     // Appends bytes; errors are remembered and reported by commit().
@@ -56,6 +60,7 @@ private:
     std::string tempPath_;
     int fd_ = -1;
     int error_ = 0;
+    int mode_ = -1; // -1: the replaced file's, or the default for a new one
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = kBufferSize; // full until open() gives a buffer, so put() goes to write()
 };

@@ -44,6 +44,11 @@ std::vector<SettingInfo> makeTable()
         {K::PosX, "PosX", T::Integer, noDefault, 0},
         {K::PosY, "PosY", T::Integer, noDefault, 0},
         {K::Maximized, "Maximized", T::Integer, "0", 0},
+        {K::SyncServer, "SyncServer", T::Text, noDefault, 1000},
+        {K::SyncUser, "SyncUser", T::Text, noDefault, 255},
+        {K::SyncAddressBook, "SyncAddressBook", T::Text, noDefault, 1000},
+        {K::SyncAllowPlain, "SyncAllowPlain", T::Integer, "0", 0},
+        {K::SyncInterval, "SyncInterval", T::Integer, "0", 0},
     };
 }
 
@@ -257,5 +262,31 @@ bool Settings::writeWindowPosition(int x, int y) const
 bool Settings::windowMaximized() const { return readInt(SettingKey::Maximized) != 0; }
 
 bool Settings::writeWindowMaximized(bool maximized) const { return writeInt(SettingKey::Maximized, maximized ? 1 : 0); }
+
+SyncSettings Settings::syncSettings() const
+{
+    SyncSettings sync;
+    sync.server = readText(SettingKey::SyncServer);
+    sync.user = readText(SettingKey::SyncUser);
+    sync.addressBook = readText(SettingKey::SyncAddressBook);
+    sync.allowPlain = readInt(SettingKey::SyncAllowPlain) != 0;
+    sync.intervalMinutes = std::clamp(readInt(SettingKey::SyncInterval), 0, kMaxSyncInterval);
+    return sync;
+}
+
+bool Settings::writeSyncSettings(const SyncSettings& sync) const
+{
+    if (writesHeld())
+        return false;
+    // One replacement: a server written without its user would be an account nobody has.
+    const auto name = [](SettingKey key) { return std::string(settingInfo(key).name); };
+    return file_.writeEntries(kSettingsSection,
+                              {{name(SettingKey::SyncServer), sync.server},
+                               {name(SettingKey::SyncUser), sync.user},
+                               {name(SettingKey::SyncAddressBook), sync.addressBook},
+                               {name(SettingKey::SyncAllowPlain), sync.allowPlain ? "1" : "0"},
+                               {name(SettingKey::SyncInterval),
+                                text::fromInt(std::clamp(sync.intervalMinutes, 0, kMaxSyncInterval))}});
+}
 
 } // namespace lv::book

@@ -33,6 +33,12 @@ enum class SettingKey {
     PosX,
     PosY,
     Maximized, // ours: whether the main window was maximised when it closed
+    // ours, the CardDAV account; its password is never here but in platform::SecretStore
+    SyncServer,
+    SyncUser,
+    SyncAddressBook, // the address book's URL, as discovery found it
+    SyncAllowPlain,  // 1: plain HTTP to a server off this machine is allowed
+    SyncInterval,    // minutes between timed syncs, 0: none
 };
 
 enum class SettingType { Text, Integer, List };
@@ -65,6 +71,19 @@ std::vector<std::string> unpackList(std::string_view text, int count, char separ
 
 // Returns the items joined by the separator, with none after the last.
 std::string packList(const std::vector<std::string>& items, char separator);
+
+// The longest wait between timed syncs, in minutes: one day.
+inline constexpr int kMaxSyncInterval = 1440;
+
+// The CardDAV account and the timed sync as lorv.ini keeps them (GBK texts).
+struct SyncSettings {
+    std::string server;
+    std::string user;
+    std::string addressBook;
+    bool allowPlain = false;
+    int intervalMinutes = 0; // 0 to kMaxSyncInterval
+    friend bool operator==(const SyncSettings&, const SyncSettings&) = default;
+};
 
 // A group as the settings file keeps it: a name and an icon number.
 struct GroupSetting {
@@ -137,6 +156,11 @@ public:
     bool windowMaximized() const;
     // Writes whether the main window is maximised.
     [[nodiscard]] bool writeWindowMaximized(bool maximized) const;
+
+    // Returns the sync keys; an interval outside 0 to kMaxSyncInterval is brought inside.
+    SyncSettings syncSettings() const;
+    // Writes the sync keys, the interval brought inside its range.
+    [[nodiscard]] bool writeSyncSettings(const SyncSettings& sync) const;
 
 private:
     ProfileFile file_;

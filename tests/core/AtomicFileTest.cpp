@@ -63,6 +63,33 @@ TEST(AtomicFileTest, SyncsTheFolderAfterTheRename)
     EXPECT_EQ(dir.read("book.ctk"), "a,b\r\n");
 }
 
+TEST(AtomicFileTest, AModeOfItsOwnIsTheFilesFromTheStart)
+{
+    test::TempDir dir;
+    dir.write("open.key", "old");
+    ASSERT_EQ(::chmod(dir.file("open.key").c_str(), 0644), 0);
+    for (const char* name : {"new.key", "open.key"}) {
+        SCOPED_TRACE(name);
+        AtomicFile file(dir.file(name));
+        file.setMode(0600);
+        const mode_t old = ::umask(0);
+        const FileResult opened = file.open();
+        ::umask(old);
+        ASSERT_TRUE(opened.ok());
+        // Before the first byte: the temporary file is the only other one there.
+        using std::filesystem::perms;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().filename().string().find(kTemporarySuffix) != std::string::npos) {
+                EXPECT_EQ(entry.status().permissions(), perms::owner_read | perms::owner_write);
+            }
+        file.write("secret");
+        ASSERT_TRUE(file.commit().ok());
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.file(name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+}
+
 TEST(AtomicFileTest, AFailedStepLeavesThePreviousFileWholeAndTheNextSaveWorks)
 {
     const std::string small = "new,contents\r\n";

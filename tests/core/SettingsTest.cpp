@@ -51,7 +51,7 @@ TEST(SettingsTableTest, HasEveryKeyOnceInEnumOrder)
         EXPECT_EQ(static_cast<std::size_t>(table[i].key), i);
         EXPECT_TRUE(names.insert(table[i].name).second) << table[i].name;
     }
-    EXPECT_EQ(table.size(), static_cast<std::size_t>(SettingKey::Maximized) + 1);
+    EXPECT_EQ(table.size(), static_cast<std::size_t>(SettingKey::SyncInterval) + 1);
     EXPECT_EQ(settingInfo(SettingKey::CurentCard).name, "CurentCard");
 }
 
@@ -244,6 +244,89 @@ TEST_F(SettingsTest, RemembersWhetherTheWindowWasMaximized)
     EXPECT_TRUE(s.windowMaximized());
     ASSERT_TRUE(s.writeWindowMaximized(false));
     EXPECT_FALSE(s.windowMaximized());
+}
+
+TEST(SettingsTableTest, SyncKeysAreOursWithEmptyOrZeroDefaults)
+{
+    struct Case {
+        SettingKey key;
+        std::string_view name;
+        SettingType type;
+        std::string_view defaultValue;
+    } cases[] = {
+        {SettingKey::SyncServer, "SyncServer", SettingType::Text, ""},
+        {SettingKey::SyncUser, "SyncUser", SettingType::Text, ""},
+        {SettingKey::SyncAddressBook, "SyncAddressBook", SettingType::Text, ""},
+        {SettingKey::SyncAllowPlain, "SyncAllowPlain", SettingType::Integer, "0"},
+        {SettingKey::SyncInterval, "SyncInterval", SettingType::Integer, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SettingInfo& info = settingInfo(c.key);
+        EXPECT_EQ(info.name, c.name);
+        EXPECT_EQ(info.type, c.type);
+        EXPECT_EQ(info.defaultValue, c.defaultValue);
+        // A server address or a collection URL can be long; a user name rarely is.
+        if (c.type == SettingType::Text) {
+            EXPECT_GE(info.readBuffer, 255u);
+        }
+    }
+}
+
+TEST_F(SettingsTest, SyncSettingsDefaultToNoAccountAndNoTimer)
+{
+    EXPECT_EQ(make().syncSettings(), SyncSettings{});
+    putCtk("UI Style=2\r\n");
+    EXPECT_EQ(make().syncSettings(), SyncSettings{});
+}
+
+TEST_F(SettingsTest, WritesSyncSettingsInOneGoAndKeepsOtherKeys)
+{
+    putCtk("UI Style=3\r\nSyncUser=old\r\n");
+    const Settings s = make();
+    const SyncSettings sync{"https://dav.example.com/", gbk("张三"), "https://dav.example.com/ab/zhang/", true, 30};
+    ASSERT_TRUE(s.writeSyncSettings(sync));
+    EXPECT_EQ(toUtf8(fileBytes()), "[ctk]\r\nUI Style=3\r\nSyncUser=张三\r\n"
+                                   "SyncServer=https://dav.example.com/\r\n"
+                                   "SyncAddressBook=https://dav.example.com/ab/zhang/\r\n"
+                                   "SyncAllowPlain=1\r\nSyncInterval=30\r\n");
+    EXPECT_EQ(s.syncSettings(), sync);
+    EXPECT_EQ(s.uiStyle(), 3);
+}
+
+TEST_F(SettingsTest, SyncIntervalIsKeptBetweenOffAndOneDay)
+{
+    struct Case {
+        const char* value;
+        int minutes;
+        const char* why;
+    } cases[] = {
+        {"0", 0, "off"},
+        {"15", 15, "as written"},
+        {"1440", 1440, "one day, the longest"},
+        {"1441", 1440, "beyond a day"},
+        {"-5", 0, "a negative wait is none"},
+        {"abc", 0, "no number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        putCtk(std::string("SyncInterval=") + c.value + "\r\n");
+        EXPECT_EQ(make().syncSettings().intervalMinutes, c.minutes);
+    }
+    SyncSettings tooLong;
+    tooLong.intervalMinutes = 100000;
+    ASSERT_TRUE(make().writeSyncSettings(tooLong));
+    EXPECT_EQ(make().readInt(SettingKey::SyncInterval), kMaxSyncInterval);
+}
+
+TEST_F(SettingsTest, HeldWritesKeepTheSyncKeys)
+{
+    putCtk("SyncServer=https://a.example/\r\n");
+    const Settings s = make();
+    s.holdWrites();
+    const std::string before = fileBytes();
+    EXPECT_FALSE(s.writeSyncSettings({"https://b.example/", "u", "", false, 5}));
+    EXPECT_EQ(fileBytes(), before);
 }
 
 } // namespace
