@@ -35,6 +35,7 @@ const char* const kMainHelp =
     "  export   把联系人导出为文本文件、网页、Excel 工作簿或 vCard 文件\n"
     "  emails   导出所选组别的群发 E-mail 地址\n"
     "  import   从备份文件、逗号分隔文件或 vCard 文件导入联系人\n"
+    "  sync     与 CardDAV 服务器上的通讯簿双向同步\n"
     "\n"
     "  --dir 目录   程序目录（默认为 lorvane-cli 所在的目录）\n"
     "  --help       显示帮助；“lorvane-cli 命令 --help” 显示该命令的帮助\n"
@@ -294,6 +295,7 @@ int run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
         {"export", kExportHelp, runExport},
         {"emails", kEmailsHelp, runEmails},
         {"import", kImportHelp, runImport},
+        {"sync", kSyncHelp, runSync},
     };
     if (o.command.empty()) {
         if (o.help) {

@@ -98,5 +98,7 @@ int runEmails(const Options& o, std::ostream& out, std::ostream& err);
 // The import command.
 extern const char* const kImportHelp;
 int runImport(const Options& o, std::ostream& out, std::ostream& err);
+extern const char* const kSyncHelp;
+int runSync(const Options& o, std::ostream& out, std::ostream& err);
 
 } // namespace lv::cli

@@ -10,6 +10,8 @@
 #include "support/BookFixture.h"
 #include "support/PhoneClient.h"
 #include "support/RadicaleServer.h"
+#include "support/Shell.h"
+#include "platform/SecretStore.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +20,17 @@
 #include <csignal>
 #include <chrono>
 #include <fcntl.h>
+#include "book/Settings.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -305,6 +316,98 @@ TEST_F(BookSyncTest, TheAddressBookIsFoundWhenNoneIsGiven)
     const SyncReport r = sync();
     EXPECT_EQ(r.uploaded, 1);
     EXPECT_EQ(phone->list().size(), 1u);
+}
+
+TEST_F(BookSyncTest, TheCommandLineSyncsWithTheKeptAccountAndSaysWhatIsMissing)
+{
+    startWith({"张三,13900000001,,,,,,,,,,,"});
+    const std::string cli = std::string("env -u DBUS_SESSION_BUS_ADDRESS '" LORVANE_CLI "' --dir '") + dir.path() +
+                            "' sync 2>&1";
+    test::ShellRun run = test::runShell(cli);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("请先在“设置”的“同步”页中填写服务器地址"), std::string::npos) << run.out;
+
+    book::SyncSettings settings;
+    settings.server = server.baseUrl();
+    settings.user = "alice";
+    ASSERT_TRUE(book::Settings(dir.path()).writeSyncSettings(settings));
+    run = test::runShell(cli);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("没有保存的密码"), std::string::npos) << run.out;
+
+    platform::SecretStore store(dir.path(), platform::SecretStore::Backend::File);
+    ASSERT_TRUE(store.save(settings.server, settings.user, "wonderland"));
+    run = test::runShell(cli);
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("上传新联系人: 1"), std::string::npos) << run.out;
+    EXPECT_EQ(phone->list().size(), 1u);
+}
+
+TEST_F(BookSyncTest, AProgramKilledMidSyncLeavesWhatTheNextRunCompletes)
+{
+    constexpr int kCount = 600;
+    std::vector<std::string> lines;
+    for (int i = 0; i < kCount; ++i)
+        lines.push_back("人" + std::to_string(i) + ",139" + std::to_string(10000000 + i) + ",,,,,,,,,,,");
+    startWith(lines);
+    book::SyncSettings settings;
+    settings.server = server.baseUrl();
+    settings.user = "alice";
+    settings.addressBook = url;
+    ASSERT_TRUE(book::Settings(dir.path()).writeSyncSettings(settings));
+    const std::string password = dir.write("password", "wonderland\n");
+
+    // Runs lorvane-cli sync with the password on its input; returns its process.
+    const auto start = [&] {
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 0, password.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+        const std::string dirArg = dir.path();
+        const char* argv[] = {LORVANE_CLI, "--dir", dirArg.c_str(), "sync", "--password-stdin", nullptr};
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, LORVANE_CLI, &files, nullptr, const_cast<char**>(argv), environ), 0);
+        posix_spawn_file_actions_destroy(&files);
+        return pid;
+    };
+    const auto finish = [](pid_t pid) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const std::filesystem::path stored = std::filesystem::path(server.storageFolder()) / "collection-root/alice/contacts";
+    const auto cardsStored = [&] {
+        int n = 0;
+        std::error_code ec;
+        for (const auto& f : std::filesystem::directory_iterator(stored, ec))
+            n += f.is_regular_file() && f.path().filename().string()[0] != '.';
+        return n;
+    };
+
+    const pid_t first = start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (cardsStored() < kCount / 6 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(first, SIGKILL);
+    EXPECT_EQ(finish(first), -1);
+    const int before = cardsStored();
+    EXPECT_GE(before, kCount / 6);
+    EXPECT_LT(before, kCount);
+
+    EXPECT_EQ(finish(start()), 0);
+    EXPECT_EQ(phone->list().size(), static_cast<std::size_t>(kCount));
+    SyncState state;
+    ASSERT_TRUE(loadSyncState(dir.file("sync.ctk"), state).ok());
+    EXPECT_EQ(state.entries.size(), static_cast<std::size_t>(kCount));
+    const std::string saved = savedBook();
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), kCount);
+
+    // Nothing is left to do, and nothing was doubled on either side.
+    const std::uint64_t stamp = std::filesystem::last_write_time(dir.file("book.ctk")).time_since_epoch().count();
+    EXPECT_EQ(finish(start()), 0);
+    EXPECT_EQ(phone->list().size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(std::filesystem::last_write_time(dir.file("book.ctk")).time_since_epoch().count(), stamp);
 }
 
 } // namespace
