@@ -110,6 +110,10 @@ CAddressBookDlg::CAddressBookDlg(std::string programDirectory, Prompt& prompt, s
     loadBook();
     updateUndoItems();
     connectFinding();
+    connect(&syncTimer_, &QTimer::timeout, this, &CAddressBookDlg::OnSyncTimer);
+    passingStatusTimer_.setSingleShot(true);
+    connect(&passingStatusTimer_, &QTimer::timeout, this, &CAddressBookDlg::showStatus);
+    followSyncInterval();
     initialsEdit_->setFocus();
 
     // The window opens at the size the controls were placed for, or wider when the
@@ -125,6 +129,8 @@ CAddressBookDlg::~CAddressBookDlg()
     writeWindowPosition();
     clockTimer_.stop();
     blinkTimer_.stop();
+    syncTimer_.stop();
+    passingStatusTimer_.stop();
     book_->onStatusChanged = nullptr;
     book_->onGroupBoxChanged = nullptr;
     book_->history().onChanged = nullptr;

@@ -4,6 +4,7 @@
 // area icon. It owns no files and decides nothing about contacts: every command goes
 // to an operation of the core, and everything it says goes through the prompt.
 
+#include "app/CSyncPasswordDlg.h"
 #include "app/ContactActions.h"
 #include "app/Finder.h"
 #include "app/RecordEditing.h"
@@ -81,6 +82,7 @@ enum Command : int {
     kCmdUndo = 32815,
     kCmdRedo = 32816,
     kCmdFindDuplicates = 32830,
+    kCmdSync = 32831,
     kCmdGroupEmail = 65535,
 };
 
@@ -108,6 +110,10 @@ public:
     RecordDialogFunction recordDialog;
     // Shows the About dialog over the window.
     std::function<void(QWidget* parent)> aboutDialog;
+    // Asks for the sync password of an account the store has none for; nullopt when
+    // cancelled. Unset, CSyncPasswordDlg asks over the window.
+    std::function<std::optional<SyncPasswordAnswer>(const std::string& server, const std::string& user)>
+        syncPasswordDialog;
 
     // Returns the contact table.
     book::ContactBook& book() { return *book_; }
@@ -138,6 +144,11 @@ public:
     void EndWithCode(int code);
     // The code EndWithCode ended with, if it did.
     std::optional<int> endCode() const { return endCode_; }
+    // Returns the timer of the timed sync; it runs while SyncInterval is above 0.
+    const QTimer& syncTimer() const { return syncTimer_; }
+    // Takes one turn of the timed sync now, as its timer does: skipped while a dialog
+    // or a menu is open or a sync runs.
+    void OnSyncTimer();
 
 signals:
     // The window closed for good: the exit dialogue said yes.
@@ -200,6 +211,15 @@ private:
     void OnGridDoubleClick(int row, int col);
     void OnGridRightClick(int row, int col, const QPoint& globalPos);
 
+    // sync with the CardDAV server (CAddressBookDlgSync.cpp)
+    void OnSync();
+    // Runs a sync; a timed one says nothing in message boxes and asks for nothing.
+    void runSync(bool timed);
+    // Starts, restarts or stops the timed sync as SyncInterval says.
+    void followSyncInterval();
+    // Shows text in pane 0 until the book's own status comes back after a while.
+    void showPassingStatus(const QString& text);
+
     // finding (CAddressBookDlgFind.cpp)
     void connectFinding();
     void syncGroupBox();
@@ -251,6 +271,11 @@ private:
     ui::CStatusLamp* lamp_ = nullptr;
     QTimer clockTimer_;
     QTimer blinkTimer_;
+    QTimer syncTimer_;
+    QTimer passingStatusTimer_;
+    bool syncing_ = false;
+    // The last timed sync's failure, shown once in the status bar.
+    std::string lastTimedFailure_;
 
     std::optional<QSize> clientSize_;
     bool exitConfirmed_ = false;

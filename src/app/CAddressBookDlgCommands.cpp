@@ -48,6 +48,7 @@ void CAddressBookDlg::OnCommand(int command)
     case kCmdBackup: OnBackup(); break;
     case kCmdExport: OnExport(); break;
     case kCmdImport: OnImport(); break;
+    case kCmdSync: OnSync(); break;
     case kCmdExit:
     case kCmdTrayExit: ExitCommand(); break;
     case kCmdAddRecord: EditRecord(RecordMode::Add); break;
@@ -287,6 +288,7 @@ void CAddressBookDlg::OnSettings()
     settings::CPropertySet sheet(std::move(context), this);
     if (sheet.exec() != QDialog::Accepted)
         return;
+    followSyncInterval();
     grid_->model().ApplyColourScheme(sheet.listStyle());
     grid_->ResetHotRow();
     grid_->viewport()->update();

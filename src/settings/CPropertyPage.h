@@ -24,6 +24,9 @@ public:
         initialised_ = true;
         OnInitPage();
     }
+    // Returns whether the page's settings can be written; false after telling the user
+    // why, and the sheet then stays open on the page.
+    virtual bool canAccept() { return true; }
     // Writes the page's settings: the sheet's OK, for a page that was shown.
     virtual void OnOK() {}
     // Returns whether Enter and Escape do nothing while the page is the current one.

@@ -4,6 +4,7 @@
 #include "settings/CPagePassword.h"
 #include "settings/CPagePhone.h"
 #include "settings/CPageSetCard.h"
+#include "settings/CPageSync.h"
 #include "settings/CPageSystemSet.h"
 #include "settings/CPageUI.h"
 
@@ -31,7 +32,8 @@ CPropertySet::CPropertySet(SheetContext context, QWidget* parent) : QDialog(pare
               new CPageGroup(context_.book, context_.groupIcons),
               passwordPage,
               new CPageSystemSet(context_.executable, context_.prompt),
-              new CPageSetCard(context_.book.programDirectory())};
+              new CPageSetCard(context_.book.programDirectory()),
+              new CPageSync(context_.book.programDirectory(), context_.prompt)};
     for (CPropertyPage* page : pages_)
         tabs_->addTab(page, page->title());
 
@@ -67,6 +69,11 @@ void CPropertySet::onPageChanged(int index)
 
 void CPropertySet::accept()
 {
+    for (CPropertyPage* page : pages_)
+        if (page->initialised() && !page->canAccept()) {
+            tabs_->setCurrentWidget(page);
+            return;
+        }
     for (CPropertyPage* page : pages_)
         if (page->initialised())
             page->OnOK();

@@ -1,8 +1,8 @@
 #pragma once
-// The settings sheet "设置": six pages in tabs (interface, phone cards, groups,
-// password, system, business cards) with OK and Cancel and no Apply. OK writes the
-// pages that were shown; Cancel writes nothing, though what the groups, password
-// and system pages did at once stays done.
+// The settings sheet "设置": seven pages in tabs (interface, phone cards, groups,
+// password, system, business cards, sync) with OK and Cancel and no Apply. OK writes
+// the pages that were shown, once every one of them can be; Cancel writes nothing,
+// though what the groups, password and system pages did at once stays done.
 
 #include <QDialog>
 

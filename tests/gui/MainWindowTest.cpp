@@ -277,7 +277,7 @@ TEST_F(MainWindowTest, MenusToolbarAndRecordMenu)
     EXPECT_EQ(pops[0]->text(), QStringLiteral("通讯录操作(&C)"));
     EXPECT_EQ(itemTexts(pops[0]->menu()),
               (QStringList{"常用联系人(U)", "信息统计(&I)", "-", "设置(&T)", "-", "保存(&S)", "打印(&P)", "-",
-                           "备份通讯录文件(&B)", "导出(&O)", "导入(&G)", "-", "退出(&E)"}));
+                           "备份通讯录文件(&B)", "导出(&O)", "导入(&G)", "立即同步(&N)", "-", "退出(&E)"}));
     EXPECT_EQ(pops[1]->text(), QStringLiteral("记录操作(&R)"));
     EXPECT_EQ(itemTexts(pops[1]->menu()),
               (QStringList{"撤销(&Z)", "重做(&Y)", "-", "增加记录(&A)", "修改记录(&M)", "删除记录(&D)", "-",
@@ -297,8 +297,8 @@ TEST_F(MainWindowTest, MenusToolbarAndRecordMenu)
     QStringList captions;
     for (const QAction* a : bar->actions())
         captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(captions, (QStringList{"保 存", "备 份", "打 印", "导 入", "导 出", "统 计", "-", "名 片", "设 置",
-                                     "附 录", "万年历", "-", "常用签", "查 看", "新 增", "修 改", "删 除", "-",
+    EXPECT_EQ(captions, (QStringList{"保 存", "备 份", "打 印", "导 入", "导 出", "同 步", "统 计", "-", "名 片",
+                                     "设 置", "附 录", "万年历", "-", "常用签", "查 看", "新 增", "修 改", "删 除", "-",
                                      "帮 助", "-", "隐 藏"}));
     EXPECT_EQ(bar->actions()[0]->toolTip(), QStringLiteral("保存通讯录"));
     EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);

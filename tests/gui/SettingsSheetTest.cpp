@@ -143,7 +143,7 @@ struct SettingsSheetTest : ::testing::Test {
 
 // --- the sheet ----------------------------------------------------------------------------------
 
-TEST_F(SettingsSheetTest, SixTabsInOrderWithOkAndCancelOnly)
+TEST_F(SettingsSheetTest, SevenTabsInOrderWithOkAndCancelOnly)
 {
     open();
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("设置"));
@@ -151,7 +151,7 @@ TEST_F(SettingsSheetTest, SixTabsInOrderWithOkAndCancelOnly)
     QStringList titles;
     for (int i = 0; i < tabs->count(); ++i)
         titles << tabs->tabText(i);
-    EXPECT_EQ(titles, (QStringList{"界面设置", "电话卡设置", "组别设置", "密码设置", "系统设置", "名片设置"}));
+    EXPECT_EQ(titles, (QStringList{"界面设置", "电话卡设置", "组别设置", "密码设置", "系统设置", "名片设置", "同步"}));
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(child<QDialogButtonBox>("buttons")->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(child<QPushButton>("ok")->text(), QStringLiteral("确定"));
@@ -161,7 +161,7 @@ TEST_F(SettingsSheetTest, SixTabsInOrderWithOkAndCancelOnly)
     std::vector<bool> initialised;
     for (const CPropertyPage* page : sheet->pages())
         initialised.push_back(page->initialised());
-    EXPECT_EQ(initialised, (std::vector<bool>{true, false, false, false, false, false}));
+    EXPECT_EQ(initialised, (std::vector<bool>{true, false, false, false, false, false, false}));
     showTab(5);
     EXPECT_TRUE(sheet->pages()[5]->initialised());
 }

@@ -1,0 +1,45 @@
+#include "exchange/SyncAccount.h"
+
+#include "base/Gbk.h"
+
+#include <gtest/gtest.h>
+
+namespace lv::exchange {
+namespace {
+
+using carddav::Failure;
+
+TEST(SyncAccountTest, KeysMakeTheAccount)
+{
+    const book::SyncSettings sync{" https://dav.example.com/ ", gbk("张三"), "https://dav.example.com/ab/", true, 5};
+    const carddav::Account account = syncAccount(sync, "pw");
+    EXPECT_EQ(account.server, "https://dav.example.com/");
+    EXPECT_EQ(account.user, gbk("张三"));
+    EXPECT_EQ(account.password, "pw");
+    EXPECT_EQ(account.addressBook, "https://dav.example.com/ab/");
+    EXPECT_TRUE(account.allowPlainHttp);
+    EXPECT_TRUE(account.caFile.empty());
+}
+
+TEST(SyncAccountTest, DiscoveryMessageNamesTheBooksOrTheFailure)
+{
+    struct Case {
+        carddav::Discovery found;
+        const char* message; // UTF-8
+    } cases[] = {
+        {{{}, "", "", {{"https://d/ab/contacts/", gbk("联系人")}, {"https://d/ab/family/", gbk("家人")}}},
+         "连接成功，找到 2 个通讯簿: 联系人, 家人"},
+        {{{}, "", "", {{"https://d/ab/x/", ""}}}, "连接成功，找到 1 个通讯簿: https://d/ab/x/"},
+        {{}, "连接成功，但服务器上没有通讯簿。"},
+        {{{Failure::Unauthorized, 401, ""}, "", "", {}}, "连接失败: 用户名或密码错误（HTTP 401）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(toUtf8(discoveryMessage(c.found)), c.message);
+    }
+    const carddav::Outcome network{Failure::Network, 0, "Connection refused"};
+    EXPECT_EQ(discoveryMessage({network, "", "", {}}), gbk("连接失败: ") + carddav::describe(network));
+}
+
+} // namespace
+} // namespace lv::exchange
