@@ -33,7 +33,7 @@ constexpr Picture kPictures[] = {
     {"group12.svg", 16, 16}, {"group13.svg", 16, 16}, {"group14.svg", 16, 16},
     {"group15.svg", 16, 16},
     {"tb-save.svg", 32, 32}, {"tb-backup.svg", 32, 32}, {"tb-print.svg", 32, 32},
-    {"tb-import.svg", 32, 32}, {"tb-export.svg", 32, 32}, {"tb-stats.svg", 32, 32},
+    {"tb-import.svg", 32, 32}, {"tb-export.svg", 32, 32}, {"tb-sync.svg", 32, 32}, {"tb-stats.svg", 32, 32},
     {"tb-card.svg", 32, 32}, {"tb-settings.svg", 32, 32}, {"tb-lookup.svg", 32, 32},
     {"tb-calendar.svg", 32, 32}, {"tb-frequent.svg", 32, 32}, {"tb-view.svg", 32, 32},
     {"tb-new.svg", 32, 32}, {"tb-modify.svg", 32, 32}, {"tb-delete.svg", 32, 32},

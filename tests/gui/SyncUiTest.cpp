@@ -221,6 +221,32 @@ TEST_F(SyncUiTest, TimedSyncTellsItsFailureInTheStatusBarOnceAndWaitsForDialogs)
     EXPECT_TRUE(messages().empty());
 }
 
+TEST_F(SyncUiTest, PasswordDialogAsksAndKeepsNothingUnlessTold)
+{
+    open(kBook);
+    const std::string server = closedServer();
+    ASSERT_TRUE(book::Settings(dir.path()).writeSyncSettings({server, "li", "", false, 0}));
+    inModal<CSyncPasswordDlg>([this] { window->OnCommand(kCmdSync); },
+                              [](CSyncPasswordDlg& dialog) {
+                                  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("同步"));
+                                  auto* ok = dialog.findChild<QPushButton*>("ok");
+                                  EXPECT_FALSE(ok->isEnabled()) << "no password yet";
+                                  test::typeText(dialog.findChild<QLineEdit*>("password"), QStringLiteral("pw"));
+                                  EXPECT_TRUE(ok->isEnabled());
+                                  auto* keep = dialog.findChild<QCheckBox*>("keepPassword");
+                                  EXPECT_TRUE(keep->isChecked());
+                                  keep->setChecked(false);
+                                  ok->click();
+                              });
+    // The sync ran with the password typed and failed at the closed port.
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].title, "同步");
+    EXPECT_EQ(messages()[0].icon, PromptIcon::Warning);
+    EXPECT_NE(messages()[0].text.find("同步没有完成"), std::string::npos) << messages()[0].text;
+    EXPECT_EQ(SecretStore(dir.path(), SecretStore::Backend::File).load(server, "li"), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("sync.key")));
+}
+
 TEST_F(SyncUiTest, SyncCommandAsksForTheMissingPasswordAndBringsTheServersCards)
 {
     test::RadicaleServer server;
