@@ -300,6 +300,44 @@ TEST_F(SyncUiTest, SyncCommandAsksForTheMissingPasswordAndBringsTheServersCards)
     EXPECT_EQ(asked, 1);
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_NE(messages()[1].text.find("两边都没有变化"), std::string::npos) << messages()[1].text;
+
+    // A timed sync that works says so in the status bar only.
+    window->OnSyncTimer();
+    EXPECT_EQ(messages().size(), 2u);
+    EXPECT_EQ(pane(0), QStringLiteral("  已同步"));
+}
+
+TEST_F(SyncUiTest, TestingTheConnectionListsTheAddressBooksAndOkKeepsTheChosensUrl)
+{
+    test::RadicaleServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    std::string contacts;
+    std::string family;
+    ASSERT_TRUE(server.makeAddressBook("alice", "wonderland", "contacts", &contacts, "联系人")) << server.error();
+    ASSERT_TRUE(server.makeAddressBook("alice", "wonderland", "family", &family, "家人")) << server.error();
+
+    open(kBook);
+    onSyncPage([&](settings::CPropertySet& sheet, settings::CPageSync& page) {
+        field<QLineEdit>(page, "server")->setText(QString::fromStdString(server.baseUrl()));
+        field<QLineEdit>(page, "user")->setText(QStringLiteral("alice"));
+        test::typeText(field<QLineEdit>(page, "password"), QStringLiteral("wonderland"));
+        field<QPushButton>(page, "testConnection")->click();
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].title, "测试连接");
+        EXPECT_EQ(messages()[0].icon, PromptIcon::Information);
+        EXPECT_EQ(messages()[0].text.rfind("连接成功，找到 2 个通讯簿: ", 0), 0u) << messages()[0].text;
+        auto* books = field<QComboBox>(page, "addressBook");
+        QStringList names;
+        for (int i = 0; i < books->count(); ++i)
+            names << books->itemText(i);
+        names.sort();
+        EXPECT_EQ(names, (QStringList{"家人", "联系人"}));
+        books->setCurrentIndex(books->findText(QStringLiteral("家人")));
+        sheet.findChild<QPushButton*>("ok")->click();
+    });
+    const book::SyncSettings kept = book::Settings(dir.path()).syncSettings();
+    EXPECT_EQ(kept.addressBook, family) << "the URL, not the name shown";
+    EXPECT_EQ(SecretStore(dir.path(), SecretStore::Backend::File).load(server.baseUrl(), "alice"), "wonderland");
 }
 
 } // namespace
