@@ -5,20 +5,20 @@
 
 namespace lv::exchange {
 
-carddav::Account syncAccount(const book::SyncSettings& sync, std::string password)
+carddav::Account syncAccount(const book::SyncSettings& sync, const std::string& password)
 {
     carddav::Account account;
-    account.server = std::string(text::trimSpace(sync.server));
-    account.user = sync.user;
-    account.password = std::move(password);
-    account.addressBook = std::string(text::trimSpace(sync.addressBook));
+    account.server = toUtf8(text::trimSpace(sync.server));
+    account.user = toUtf8(sync.user);
+    account.password = toUtf8(password);
+    account.addressBook = toUtf8(text::trimSpace(sync.addressBook));
     account.allowPlainHttp = sync.allowPlain;
     return account;
 }
 
 std::string addressBookName(const carddav::AddressBookInfo& book)
 {
-    return book.displayName.empty() ? book.url : book.displayName;
+    return book.displayName.empty() ? toGbk(book.url) : book.displayName;
 }
 
 std::string discoveryMessage(const carddav::Discovery& found)

@@ -9,8 +9,9 @@
 
 namespace lv::exchange {
 
-// Returns the account the sync keys describe, with its password.
-carddav::Account syncAccount(const book::SyncSettings& sync, std::string password);
+// Returns the account the sync keys describe, with its password (GBK): the client
+// takes the names and the password in UTF-8, as the server compares them.
+carddav::Account syncAccount(const book::SyncSettings& sync, const std::string& password);
 
 // Returns the name an address book is listed by (GBK): its display name, or its URL
 // when it has none.

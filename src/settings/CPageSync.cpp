@@ -159,10 +159,11 @@ void CPageSync::testConnection()
         found = discover(account);
     }
     if (found.outcome.ok() && !found.addressBooks.empty()) {
-        const QString before = addressBook_->currentText().trimmed();
+        const QString before = ui::gbkToQString(sync.addressBook);
         addressBook_->clear();
         for (const exchange::carddav::AddressBookInfo& book : found.addressBooks)
-            addressBook_->addItem(ui::gbkToQString(exchange::addressBookName(book)), ui::gbkToQString(book.url));
+            addressBook_->addItem(ui::gbkToQString(exchange::addressBookName(book)),
+                                  QString::fromStdString(book.url));
         // The book chosen before stays when it was found again; else the first.
         const int again = addressBook_->findData(before);
         addressBook_->setCurrentIndex(again >= 0 ? again : 0);

@@ -12,10 +12,10 @@ using carddav::Failure;
 TEST(SyncAccountTest, KeysMakeTheAccount)
 {
     const book::SyncSettings sync{" https://dav.example.com/ ", gbk("张三"), "https://dav.example.com/ab/", true, 5};
-    const carddav::Account account = syncAccount(sync, "pw");
+    const carddav::Account account = syncAccount(sync, gbk("密码pw"));
     EXPECT_EQ(account.server, "https://dav.example.com/");
-    EXPECT_EQ(account.user, gbk("张三"));
-    EXPECT_EQ(account.password, "pw");
+    EXPECT_EQ(account.user, "张三") << "UTF-8, as the server compares it";
+    EXPECT_EQ(account.password, "密码pw");
     EXPECT_EQ(account.addressBook, "https://dav.example.com/ab/");
     EXPECT_TRUE(account.allowPlainHttp);
     EXPECT_TRUE(account.caFile.empty());
@@ -30,6 +30,7 @@ TEST(SyncAccountTest, DiscoveryMessageNamesTheBooksOrTheFailure)
         {{{}, "", "", {{"https://d/ab/contacts/", gbk("联系人")}, {"https://d/ab/family/", gbk("家人")}}},
          "连接成功，找到 2 个通讯簿: 联系人, 家人"},
         {{{}, "", "", {{"https://d/ab/x/", ""}}}, "连接成功，找到 1 个通讯簿: https://d/ab/x/"},
+        {{{}, "", "", {{"https://d/ab/通讯/", ""}}}, "连接成功，找到 1 个通讯簿: https://d/ab/通讯/"},
         {{}, "连接成功，但服务器上没有通讯簿。"},
         {{{Failure::Unauthorized, 401, ""}, "", "", {}}, "连接失败: 用户名或密码错误（HTTP 401）"},
     };

@@ -121,7 +121,8 @@ TEST_F(SyncUiTest, PageKeepsTheKeysInLorvIniAndThePasswordOnlyInTheStore)
     EXPECT_TRUE(messages().empty());
 
     EXPECT_EQ(book::Settings(dir.path()).syncSettings(),
-              (book::SyncSettings{"https://dav.example.com/", gbk("张三"), "https://dav.example.com/ab/zhang/", true, 30}));
+              (book::SyncSettings{"https://dav.example.com/", gbk("张三"), "https://dav.example.com/ab/zhang/", true,
+                                  30}));
     EXPECT_EQ(SecretStore(dir.path(), SecretStore::Backend::File).load("https://dav.example.com/", gbk("张三")),
               gbk("秘密s3cret"));
     const std::string ini = dir.read("lorv.ini");
