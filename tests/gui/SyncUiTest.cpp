@@ -250,14 +250,15 @@ TEST_F(SyncUiTest, PasswordDialogAsksAndKeepsNothingUnlessTold)
 
 TEST_F(SyncUiTest, SyncCommandAsksForTheMissingPasswordAndBringsTheServersCards)
 {
-    test::RadicaleServer server;
+    // A password beyond ASCII: the server compares its UTF-8 bytes, the window types GBK.
+    test::RadicaleServer server(std::vector<std::pair<std::string, std::string>>{{"alice", "仙境land"}});
     ASSERT_TRUE(server.running()) << server.error();
     std::string bookUrl;
-    ASSERT_TRUE(server.makeAddressBook("alice", "wonderland", "contacts", &bookUrl, "联系人")) << server.error();
+    ASSERT_TRUE(server.makeAddressBook("alice", "仙境land", "contacts", &bookUrl, "联系人")) << server.error();
     exchange::carddav::Account phone;
     phone.server = server.baseUrl();
     phone.user = "alice";
-    phone.password = "wonderland";
+    phone.password = "仙境land";
     phone.addressBook = bookUrl;
     exchange::carddav::Client client(phone);
     std::string etag;
@@ -274,7 +275,7 @@ TEST_F(SyncUiTest, SyncCommandAsksForTheMissingPasswordAndBringsTheServersCards)
         ++asked;
         EXPECT_EQ(on, server.baseUrl());
         EXPECT_EQ(user, "alice");
-        return std::optional<SyncPasswordAnswer>({"wonderland", true});
+        return std::optional<SyncPasswordAnswer>({gbk("仙境land"), true});
     };
     window->findChild<QAction*>("menu32831")->trigger();
     EXPECT_EQ(asked, 1);
@@ -292,7 +293,7 @@ TEST_F(SyncUiTest, SyncCommandAsksForTheMissingPasswordAndBringsTheServersCards)
         EXPECT_EQ(book.cell(row, 0), std::to_string(row)) << "renumbered";
     }
     EXPECT_EQ(names, (std::vector<std::string>{"张三", "王芳"}));
-    EXPECT_EQ(SecretStore(dir.path(), SecretStore::Backend::File).load(server.baseUrl(), "alice"), "wonderland")
+    EXPECT_EQ(SecretStore(dir.path(), SecretStore::Backend::File).load(server.baseUrl(), "alice"), gbk("仙境land"))
         << "kept as asked";
     EXPECT_FALSE(book.isModified()) << "the sync saved the book";
 
