@@ -3,6 +3,7 @@
 
 #include "app/CAddressBookDlg.h"
 #include "base/Gbk.h"
+#include "book/EditHistory.h"
 #include "book/Settings.h"
 #include "exchange/CardDav.h"
 #include "platform/SecretStore.h"
@@ -296,6 +297,7 @@ TEST_F(SyncUiTest, SyncCommandAsksForTheMissingPasswordAndBringsTheServersCards)
     EXPECT_EQ(SecretStore(dir.path(), SecretStore::Backend::File).load(server.baseUrl(), "alice"), gbk("仙境land"))
         << "kept as asked";
     EXPECT_FALSE(book.isModified()) << "the sync saved the book";
+    EXPECT_EQ(toUtf8(book.history().undoDescription()), "同步") << "one step for the whole sync";
 
     // The next sync uses the kept password and finds nothing new.
     window->OnCommand(kCmdSync);
