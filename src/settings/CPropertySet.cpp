@@ -24,6 +24,8 @@ CPropertySet::CPropertySet(SheetContext context, QWidget* parent) : QDialog(pare
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabs"));
+    // Every page's tab in sight: a tab behind a scroll arrow is a page nobody finds.
+    tabs_->setUsesScrollButtons(false);
     uiPage_ = new CPageUI(context_.book, context_.loadSkin);
     auto* passwordPage = new CPagePassword(context_.registryFile, context_.prompt);
     passwordPage->endProgram = context_.endProgram;
