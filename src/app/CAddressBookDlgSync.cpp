@@ -42,11 +42,12 @@ void CAddressBookDlg::runSync(bool timed)
     if (syncing_)
         return;
     const book::SyncSettings sync = book::Settings(programDir_).syncSettings();
-    const auto timedFailed = [this](const std::string& text) {
+    // kind names the failure: its text may differ turn by turn ("after 3 ms").
+    const auto timedFailed = [this](const std::string& text, const std::string& kind) {
         // Once: the same failure turn after turn would only hide the book's own status.
-        if (text == lastTimedFailure_)
+        if (kind == lastTimedFailure_)
             return;
-        lastTimedFailure_ = text;
+        lastTimedFailure_ = kind;
         QString line = ui::gbkToQString(gbk("  自动同步失败: ") + text);
         line.replace(QLatin1Char('\n'), QLatin1Char(' '));
         panes_[0]->setText(line);
@@ -54,7 +55,7 @@ void CAddressBookDlg::runSync(bool timed)
     };
     if (sync.server.empty()) {
         if (timed)
-            timedFailed(exchange::noServerMessage());
+            timedFailed(exchange::noServerMessage(), "server");
         else
             prompt_.message(exchange::noServerMessage(), gbk("提醒"), PromptIcon::Information);
         return;
@@ -64,7 +65,7 @@ void CAddressBookDlg::runSync(bool timed)
     std::optional<std::string> password = store.load(sync.server, sync.user);
     if (!password) {
         if (timed) {
-            timedFailed(store.error().empty() ? gbk("没有保存同步密码") : store.error());
+            timedFailed(store.error().empty() ? gbk("没有保存同步密码") : store.error(), "password");
             return;
         }
         // A kept file others could read is no longer used: say so before asking again.
@@ -108,7 +109,9 @@ void CAddressBookDlg::runSync(bool timed)
         return;
     }
     if (!report.ok()) {
-        timedFailed(report.message());
+        timedFailed(report.message(), report.bookSaveFailed ? std::string("save")
+                                                            : "sync " + std::to_string(static_cast<int>(report.outcome.failure)) +
+                                                                  " " + std::to_string(report.outcome.status));
         return;
     }
     lastTimedFailure_.clear();
