@@ -205,4 +205,39 @@ int leadingInt(std::string_view s)
 
 std::string fromInt(long long n) { return std::to_string(n); }
 
+void appendTabEscaped(std::string_view value, std::string& out)
+{
+    for (const char c : value) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c; break;
+        }
+    }
+}
+
+std::string tabUnescaped(std::string_view value)
+{
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c != '\\' || i + 1 == value.size()) {
+            out += c;
+            continue;
+        }
+        switch (value[i + 1]) {
+        case '\\': out += '\\'; break;
+        case 't': out += '\t'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        default: out += c; continue;
+        }
+        ++i;
+    }
+    return out;
+}
+
 } // namespace lv::text

@@ -61,4 +61,13 @@ int leadingInt(std::string_view s);
 // Returns n formatted with "%d".
 std::string fromInt(long long n);
 
+// Appends a value to a line of a tab-separated file of ours, its tabs, line breaks and
+// backslashes written "\t", "\n", "\r" and "\\". Byte by byte, as the unescaping
+// goes: a GBK trail byte can be 0x5C ("\x95\x5C" is one character), and doubling it
+// as any other backslash keeps the round trip exact without knowing where characters
+// start.
+void appendTabEscaped(std::string_view value, std::string& out);
+// Returns a value so escaped as it was; a backslash before anything else stays.
+std::string tabUnescaped(std::string_view value);
+
 } // namespace lv::text

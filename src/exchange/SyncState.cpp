@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/FileIo.h"
+#include "base/Text.h"
 #include "book/ContactBook.h"
 
 #include <cerrno>
@@ -12,38 +13,6 @@ namespace lv::exchange {
 namespace {
 
 constexpr std::string_view kMagic = "LORVANE SYNC 1";
-
-void appendEscaped(std::string_view s, std::string& out)
-{
-    for (const char c : s) {
-        switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        case '\\': out += "\\\\"; break;
-        default: out += c;
-        }
-    }
-}
-
-std::string unescaped(std::string_view s)
-{
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\' || i + 1 == s.size()) {
-            out += s[i];
-            continue;
-        }
-        switch (s[++i]) {
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case 'n': out += '\n'; break;
-        default: out += s[i];
-        }
-    }
-    return out;
-}
 
 // Splits a record at its tabs.
 std::vector<std::string_view> tabbed(std::string_view line)
@@ -112,25 +81,25 @@ bool readSyncState(std::string_view bytes, SyncState& out)
         const std::string_view kind = line.substr(0, tab);
         const std::string_view rest = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
         if (kind == "address-book") {
-            out.addressBook = unescaped(rest);
+            out.addressBook = text::tabUnescaped(rest);
         } else if (kind == "token") {
-            out.token = unescaped(rest);
+            out.token = text::tabUnescaped(rest);
         } else if (kind == "ctag") {
-            out.ctag = unescaped(rest);
+            out.ctag = text::tabUnescaped(rest);
         } else if (kind == "contact") {
             const auto parts = tabbed(rest);
             entry = &out.entries.emplace_back();
             const auto at = [&](std::size_t i) { return i < parts.size() ? parts[i] : std::string_view(); };
-            entry->uid = unescaped(at(0));
-            entry->href = unescaped(at(1));
-            entry->etag = unescaped(at(2));
+            entry->uid = text::tabUnescaped(at(0));
+            entry->href = text::tabUnescaped(at(1));
+            entry->etag = text::tabUnescaped(at(2));
             entry->photoHash = hexValue(at(4));
             entry->hash = fieldsHash(entry->fields);
         } else if (kind == "fields" && entry) {
             entry->fields = cellsOf(rest);
             entry->hash = fieldsHash(entry->fields);
         } else if (kind == "line" && entry) {
-            entry->lines.push_back(unescaped(rest));
+            entry->lines.push_back(text::tabUnescaped(rest));
         }
     }
     // An entry without UID or href can be matched to nothing on the server.
@@ -144,7 +113,7 @@ std::string writeSyncState(const SyncState& state)
     out += "\r\n";
     const auto record = [&](std::string_view kind, std::string_view value) {
         out.append(kind) += '\t';
-        appendEscaped(value, out);
+        text::appendTabEscaped(value, out);
         out += "\r\n";
     };
     record("address-book", state.addressBook);
@@ -152,11 +121,11 @@ std::string writeSyncState(const SyncState& state)
     record("ctag", state.ctag);
     for (const SyncEntry& e : state.entries) {
         out += "contact\t";
-        appendEscaped(e.uid, out);
+        text::appendTabEscaped(e.uid, out);
         out += '\t';
-        appendEscaped(e.href, out);
+        text::appendTabEscaped(e.href, out);
         out += '\t';
-        appendEscaped(e.etag, out);
+        text::appendTabEscaped(e.etag, out);
         out += '\t';
         appendHex(fieldsHash(e.fields), out);
         out += '\t';

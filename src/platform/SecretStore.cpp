@@ -4,6 +4,7 @@
 #include "base/FileIo.h"
 #include "base/FileResult.h"
 #include "base/Gbk.h"
+#include "base/Text.h"
 #include "platform/DesktopSecrets.h"
 
 #include <algorithm>
@@ -22,45 +23,6 @@ namespace {
 constexpr std::size_t kMaxSecretFileBytes = std::size_t{1} << 20;
 
 std::atomic<bool> fileOnly{false};
-
-// Escapes byte by byte, and unescaping does the same: a GBK trail byte can be 0x5C
-// ("\x95\x5C" is one character), and doubling it as any other backslash keeps the
-// trip exact without knowing where characters start.
-void appendEscaped(std::string& out, std::string_view value)
-{
-    for (const char c : value) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c; break;
-        }
-    }
-}
-
-// A backslash before anything else stays as it is.
-std::string unescaped(std::string_view value)
-{
-    std::string out;
-    out.reserve(value.size());
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        if (c != '\\' || i + 1 == value.size()) {
-            out += c;
-            continue;
-        }
-        switch (value[i + 1]) {
-        case '\\': out += '\\'; break;
-        case 't': out += '\t'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        default: out += c; continue;
-        }
-        ++i;
-    }
-    return out;
-}
 
 bool sameAccount(const SecretEntry& e, const std::string& server, const std::string& user)
 {
@@ -93,8 +55,9 @@ std::vector<SecretEntry> parseSecretFile(std::string_view bytes)
         const std::size_t second = line.find('\t', first + 1);
         if (second == std::string_view::npos || line.find('\t', second + 1) != std::string_view::npos)
             continue;
-        entries.push_back({unescaped(line.substr(0, first)), unescaped(line.substr(first + 1, second - first - 1)),
-                           unescaped(line.substr(second + 1))});
+        entries.push_back({text::tabUnescaped(line.substr(0, first)),
+                           text::tabUnescaped(line.substr(first + 1, second - first - 1)),
+                           text::tabUnescaped(line.substr(second + 1))});
     }
     return entries;
 }
@@ -103,11 +66,11 @@ std::string formatSecretFile(const std::vector<SecretEntry>& entries)
 {
     std::string out;
     for (const SecretEntry& e : entries) {
-        appendEscaped(out, e.server);
+        text::appendTabEscaped(e.server, out);
         out += '\t';
-        appendEscaped(out, e.user);
+        text::appendTabEscaped(e.user, out);
         out += '\t';
-        appendEscaped(out, e.password);
+        text::appendTabEscaped(e.password, out);
         out += '\n';
     }
     return out;

@@ -4,6 +4,8 @@
 #include "base/Gbk.h"
 #include "support/FakePrompt.h"
 
+#include "support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,32 +18,6 @@
 namespace lv {
 namespace {
 
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class RegistryStoreTest : public testing::Test {
 protected:
@@ -65,7 +41,7 @@ protected:
 
 TEST_F(RegistryStoreTest, DefaultPathFollowsXdgConfigHome)
 {
-    const ScopedEnv home("HOME", "/home/someone");
+    const test::ScopedEnv home("HOME", "/home/someone");
     struct Case {
         const char* xdg;
         const char* expected;
@@ -76,7 +52,7 @@ TEST_F(RegistryStoreTest, DefaultPathFollowsXdgConfigHome)
         {"relative/cfg", "/home/someone/.config/Rizodaz/registry.ini"},
     };
     for (const auto& c : cases) {
-        const ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
+        const test::ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
         EXPECT_EQ(settings::defaultRegistryPath(), c.expected) << (c.xdg ? c.xdg : "(unset)");
         EXPECT_EQ(settings::CRegistryStore().filePath(), c.expected);
     }

@@ -3,6 +3,8 @@
 #include "base/Gbk.h"
 #include "support/TempDir.h"
 
+#include "support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -177,32 +179,6 @@ TEST(SecretFileTest, ReadsOnlyLinesOfThreeFields)
     EXPECT_EQ(parseSecretFile(formatSecretFile(written)), written);
 }
 
-// Sets an environment variable for one test, or removes it, and puts it back after.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // Checks that Auto chose the file at once and keeps passwords in it.
 void expectFileChosenQuickly(const std::string& folder)
@@ -218,14 +194,14 @@ void expectFileChosenQuickly(const std::string& folder)
 TEST(SecretStoreAutoTest, WithoutASessionBusTheFileServes)
 {
     const test::TempDir dir;
-    const ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    const test::ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", nullptr);
     expectFileChosenQuickly(dir.path());
 }
 
 TEST(SecretStoreAutoTest, AddressWithNoBusBehindItLeavesTheFile)
 {
     const test::TempDir dir;
-    const ScopedEnv deadBus("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + dir.file("no-bus")).c_str());
+    const test::ScopedEnv deadBus("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + dir.file("no-bus")).c_str());
     expectFileChosenQuickly(dir.path());
 }
 
@@ -280,7 +256,7 @@ TEST(SecretStoreAutoTest, BusWithoutASecretServiceLeavesTheFile)
     const PrivateBus bus(dir, "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
                               "<allow own=\"*\"/>");
     ASSERT_FALSE(bus.address().empty());
-    const ScopedEnv env("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str());
+    const test::ScopedEnv env("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str());
     expectFileChosenQuickly(dir.path());
 }
 
@@ -293,7 +269,7 @@ TEST(SecretStoreAutoTest, BusThatTakesCallsAndNeverAnswersLeavesTheFile)
     // of a connection then waits for the bus's 25 s timeout.
     const PrivateBus bus(dir, "<allow send_destination=\"*\"/><allow own=\"*\"/>");
     ASSERT_FALSE(bus.address().empty());
-    const ScopedEnv env("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str());
+    const test::ScopedEnv env("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str());
     expectFileChosenQuickly(dir.path());
 }
 

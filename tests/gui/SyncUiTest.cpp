@@ -10,6 +10,7 @@
 #include "settings/CPageSync.h"
 #include "settings/CPropertySet.h"
 #include "support/GuiInput.h"
+#include "support/LoopbackPort.h"
 #include "support/RadicaleServer.h"
 #include "support/WindowFixture.h"
 #include "ui/grid/CGridCtrl.h"
@@ -41,24 +42,8 @@ using test::FakePrompt;
 
 constexpr const char* kBook = "张三,13900001111,,,,,,,,,,同学,\r\n";
 
-// Returns a port of 127.0.0.1 that nothing listens on: bound, then let go, so a
-// connection to it is refused at once.
-int closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
 
-std::string closedServer() { return "http://127.0.0.1:" + std::to_string(closedPort()) + "/"; }
+std::string closedServer() { return "http://127.0.0.1:" + std::to_string(test::unusedLoopbackPort()) + "/"; }
 
 struct SyncUiTest : test::WindowFixture {
     // Opens the settings sheet on its sync page and hands both to work; a sheet work

@@ -1,5 +1,7 @@
 #include "support/RadicaleServer.h"
 
+#include "support/LoopbackPort.h"
+
 #include <curl/curl.h>
 
 #include <arpa/inet.h>
@@ -27,23 +29,6 @@ namespace {
 
 constexpr const char* kRadicale = "/usr/bin/radicale";
 
-// Returns a port no one listens on now. Another process may take it before the
-// server does; start() tries again then.
-int freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    if (fd >= 0)
-        ::close(fd);
-    return port;
-}
 
 bool accepts(int port)
 {
@@ -95,7 +80,7 @@ RadicaleServer::~RadicaleServer()
 
 bool RadicaleServer::start()
 {
-    port_ = freePort();
+    port_ = unusedLoopbackPort();
     const std::string config = folder_ + "/config";
     std::ofstream out(config);
     out << "[server]\nhosts = 127.0.0.1:" << port_ << "\n";
