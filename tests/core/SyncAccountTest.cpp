@@ -2,6 +2,8 @@
 
 #include "base/Gbk.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace lv::exchange {
@@ -23,23 +25,31 @@ TEST(SyncAccountTest, KeysMakeTheAccount)
 
 TEST(SyncAccountTest, DiscoveryMessageNamesTheBooksOrTheFailure)
 {
-    struct Case {
+    // Made field by field: GCC 12 at -O3 takes the nested braces of a table of
+    // Discovery for strings that may be read uninitialised (-Wmaybe-uninitialized).
+    const auto found = [](std::vector<carddav::AddressBookInfo> books, carddav::Outcome outcome = {}) {
+        carddav::Discovery d;
+        d.outcome = std::move(outcome);
+        d.addressBooks = std::move(books);
+        return d;
+    };
+    const struct Case {
         carddav::Discovery found;
         const char* message; // UTF-8
     } cases[] = {
-        {{{}, "", "", {{"https://d/ab/contacts/", gbk("联系人")}, {"https://d/ab/family/", gbk("家人")}}},
+        {found({{"https://d/ab/contacts/", gbk("联系人")}, {"https://d/ab/family/", gbk("家人")}}),
          "连接成功，找到 2 个通讯簿: 联系人, 家人"},
-        {{{}, "", "", {{"https://d/ab/x/", ""}}}, "连接成功，找到 1 个通讯簿: https://d/ab/x/"},
-        {{{}, "", "", {{"https://d/ab/通讯/", ""}}}, "连接成功，找到 1 个通讯簿: https://d/ab/通讯/"},
-        {{}, "连接成功，但服务器上没有通讯簿。"},
-        {{{Failure::Unauthorized, 401, ""}, "", "", {}}, "连接失败: 用户名或密码错误（HTTP 401）"},
+        {found({{"https://d/ab/x/", ""}}), "连接成功，找到 1 个通讯簿: https://d/ab/x/"},
+        {found({{"https://d/ab/通讯/", ""}}), "连接成功，找到 1 个通讯簿: https://d/ab/通讯/"},
+        {found({}), "连接成功，但服务器上没有通讯簿。"},
+        {found({}, {Failure::Unauthorized, 401, ""}), "连接失败: 用户名或密码错误（HTTP 401）"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         EXPECT_EQ(toUtf8(discoveryMessage(c.found)), c.message);
     }
     const carddav::Outcome network{Failure::Network, 0, "Connection refused"};
-    EXPECT_EQ(discoveryMessage({network, "", "", {}}), gbk("连接失败: ") + carddav::describe(network));
+    EXPECT_EQ(discoveryMessage(found({}, network)), gbk("连接失败: ") + carddav::describe(network));
 }
 
 } // namespace
