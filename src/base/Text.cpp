@@ -203,6 +203,17 @@ int leadingInt(std::string_view s)
     return static_cast<int>(negative ? -value : value);
 }
 
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 std::string fromInt(long long n) { return std::to_string(n); }
 
 void appendTabEscaped(std::string_view value, std::string& out)

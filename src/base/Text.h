@@ -58,6 +58,9 @@ std::vector<std::string_view> split(std::string_view s, char sep);
 // an optional sign) spell, as atoi does; a text without them gives 0. Overflow saturates.
 int leadingInt(std::string_view s);
 
+// Returns the value of a hexadecimal digit, either case, or -1 for any other byte.
+int hexDigitValue(char c);
+
 // Returns n formatted with "%d".
 std::string fromInt(long long n);
 

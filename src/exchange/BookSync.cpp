@@ -1,5 +1,7 @@
 #include "exchange/BookSync.h"
 
+#include "exchange/CardDavXml.h"
+
 #include "base/Gbk.h"
 #include "book/ContactBook.h"
 #include "book/PhotoName.h"
@@ -30,18 +32,6 @@ constexpr int kSaveStateEvery = 1000;
 // A card changed again between our fetch and our write is fetched and merged this
 // often before the sync gives up on it for this time.
 constexpr int kPreconditionRetries = 3;
-
-// Returns an href as the path it names: servers answer with paths, but a full
-// address of the same card is the same card.
-std::string hrefKey(std::string_view href)
-{
-    const std::size_t scheme = href.find("://");
-    if (scheme != std::string_view::npos && scheme < href.find('/')) {
-        const std::size_t path = href.find('/', scheme + 3);
-        href = path == std::string_view::npos ? std::string_view("/") : href.substr(path);
-    }
-    return std::string(href);
-}
 
 std::string newUid()
 {
@@ -120,6 +110,19 @@ private:
     bool fetchChanged();
     void readRows();
     void matchRows();
+    // Links the lowest row of range (key, row) pairs that no contact has yet and returns
+    // it, or 0 when every one is taken.
+    template <typename Range>
+    int takeFreeRow(Range range)
+    {
+        int best = 0;
+        for (auto it = range.first; it != range.second; ++it)
+            if (!rowLinked_[static_cast<std::size_t>(it->second)] && (best == 0 || it->second < best))
+                best = it->second;
+        if (best != 0)
+            rowLinked_[static_cast<std::size_t>(best)] = true;
+        return best;
+    }
     void decide();
     SyncFields photoNamed(const SyncCard& card) const;
     std::string photoBytes(std::string_view name) const;
@@ -184,7 +187,7 @@ bool SyncRun::listServer(const carddav::CollectionState& collection)
         listedToken_ = changes.newToken;
         listed = std::move(changes.changed);
         for (const std::string& href : changes.removed) {
-            ServerCard& s = server_[hrefKey(href)];
+            ServerCard& s = server_[carddav::comparablePath(href)];
             s.href = href;
             s.deleted = true;
         }
@@ -196,15 +199,15 @@ bool SyncRun::listServer(const carddav::CollectionState& collection)
         fullListing_ = true;
     }
     for (carddav::Resource& r : listed) {
-        ServerCard& s = server_[hrefKey(r.href)];
+        ServerCard& s = server_[carddav::comparablePath(r.href)];
         s.href = std::move(r.href);
         s.etag = std::move(r.etag);
     }
     if (fullListing_) {
         // Whatever we knew that the listing lacks is gone from the server.
         for (const SyncEntry& e : old_.entries)
-            if (!e.etag.empty() && !server_.count(hrefKey(e.href))) {
-                ServerCard& s = server_[hrefKey(e.href)];
+            if (!e.etag.empty() && !server_.count(carddav::comparablePath(e.href))) {
+                ServerCard& s = server_[carddav::comparablePath(e.href)];
                 s.href = e.href;
                 s.deleted = true;
             }
@@ -216,7 +219,7 @@ bool SyncRun::fetchChanged()
 {
     std::unordered_map<std::string, const SyncEntry*> known;
     for (const SyncEntry& e : old_.entries)
-        known[hrefKey(e.href)] = &e;
+        known[carddav::comparablePath(e.href)] = &e;
     std::vector<std::string> hrefs;
     for (auto& [key, s] : server_) {
         if (s.deleted)
@@ -234,7 +237,7 @@ bool SyncRun::fetchChanged()
         return fail(o);
     std::unordered_set<std::string> arrived;
     for (carddav::Card& c : cards) {
-        const std::string key = hrefKey(c.href);
+        const std::string key = carddav::comparablePath(c.href);
         ServerCard& s = server_[key];
         s.href = c.href;
         s.etag = c.etag;
@@ -243,8 +246,8 @@ bool SyncRun::fetchChanged()
     }
     // A card deleted between the listing and the fetch is deleted.
     for (const std::string& href : hrefs)
-        if (!arrived.count(hrefKey(href)))
-            server_[hrefKey(href)].deleted = true;
+        if (!arrived.count(carddav::comparablePath(href)))
+            server_[carddav::comparablePath(href)].deleted = true;
     return true;
 }
 
@@ -278,17 +281,7 @@ void SyncRun::matchRows()
     }
     rowOf_.assign(old_.entries.size(), 0);
     const auto take = [&](auto& index, const auto& key, std::size_t e) {
-        auto [it, end] = index.equal_range(key);
-        // Rows were added last to first, so the range runs in row order in practice;
-        // pick the lowest free row all the same.
-        int best = 0;
-        for (; it != end; ++it)
-            if (!rowLinked_[static_cast<std::size_t>(it->second)] && (best == 0 || it->second < best))
-                best = it->second;
-        if (best == 0)
-            return;
-        rowLinked_[static_cast<std::size_t>(best)] = true;
-        rowOf_[e] = best;
+        rowOf_[e] = takeFreeRow(index.equal_range(key));
     };
     for (std::size_t e = 0; e < old_.entries.size(); ++e)
         take(byHash, fieldsHash(old_.entries[e].fields), e);
@@ -343,9 +336,9 @@ void SyncRun::decide()
     std::unordered_set<std::string> knownHrefs;
     for (std::size_t i = 0; i < old_.entries.size(); ++i) {
         const SyncEntry& e = old_.entries[i];
-        knownHrefs.insert(hrefKey(e.href));
+        knownHrefs.insert(carddav::comparablePath(e.href));
         const int row = rowOf_[i];
-        const auto found = server_.find(hrefKey(e.href));
+        const auto found = server_.find(carddav::comparablePath(e.href));
         const ServerCard* s = found == server_.end() ? nullptr : &found->second;
         const bool pending = e.etag.empty();
         // A card written last time whose answer never came, and that the server does
@@ -445,13 +438,7 @@ void SyncRun::decide()
         n.etag = s->etag;
         n.lines = s->card.lines;
         n.photoHash = bytesHash(s->card.photo);
-        auto [it, end] = freeRows.equal_range(textHash(s->card.fields));
-        int row = 0;
-        for (; it != end; ++it)
-            if (!rowLinked_[static_cast<std::size_t>(it->second)] && (row == 0 || it->second < row))
-                row = it->second;
-        if (row != 0) {
-            rowLinked_[static_cast<std::size_t>(row)] = true;
+        if (const int row = takeFreeRow(freeRows.equal_range(textHash(s->card.fields)))) {
             n.fields = rows_[static_cast<std::size_t>(row)];
             continue;
         }
@@ -656,12 +643,12 @@ void SyncRun::savePartial(int lastDone, const std::vector<bool>& gone) const
     partial.ctag.clear();
     std::unordered_map<std::string, std::size_t> index;
     for (std::size_t k = 0; k < partial.entries.size(); ++k)
-        index[hrefKey(partial.entries[k].href)] = k;
+        index[carddav::comparablePath(partial.entries[k].href)] = k;
     std::vector<bool> drop(partial.entries.size(), false);
     for (int k = 0; k <= lastDone; ++k) {
         const Write& done = writes_[static_cast<std::size_t>(k)];
         const SyncEntry& e = next_.entries[done.entry];
-        const auto at = index.find(hrefKey(e.href));
+        const auto at = index.find(carddav::comparablePath(e.href));
         if (at == index.end()) {
             if (!gone[done.entry])
                 partial.entries.push_back(e);
@@ -694,14 +681,14 @@ void SyncRun::adoptToken(const std::string& listedToken, bool tokenMode)
         return;
     std::unordered_map<std::string, const SyncEntry*> ours;
     for (const SyncEntry& e : next_.entries)
-        ours[hrefKey(e.href)] = &e;
+        ours[carddav::comparablePath(e.href)] = &e;
     for (const carddav::Resource& r : since.changed) {
-        const auto it = ours.find(hrefKey(r.href));
+        const auto it = ours.find(carddav::comparablePath(r.href));
         if (it == ours.end() || it->second->etag.empty() || it->second->etag != r.etag)
             return;
     }
     for (const std::string& href : since.removed)
-        if (ours.count(hrefKey(href)))
+        if (ours.count(carddav::comparablePath(href)))
             return;
     next_.token = since.newToken;
 }

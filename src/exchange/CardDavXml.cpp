@@ -1,5 +1,7 @@
 #include "exchange/CardDavXml.h"
 
+#include "base/Text.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -218,16 +220,6 @@ bool hasScheme(const std::string& href)
     return i > 0 && i < href.size() && href[i] == ':' && std::isalpha(static_cast<unsigned char>(href[0]));
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -273,8 +265,8 @@ std::string comparablePath(const std::string& urlOrPath)
     raw.erase(std::min(raw.size(), raw.find_first_of("?#")));
     std::string path;
     for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '%' && i + 2 < raw.size() && hexValue(raw[i + 1]) >= 0 && hexValue(raw[i + 2]) >= 0) {
-            path += static_cast<char>(hexValue(raw[i + 1]) * 16 + hexValue(raw[i + 2]));
+        if (raw[i] == '%' && i + 2 < raw.size() && text::hexDigitValue(raw[i + 1]) >= 0 && text::hexDigitValue(raw[i + 2]) >= 0) {
+            path += static_cast<char>(text::hexDigitValue(raw[i + 1]) * 16 + text::hexDigitValue(raw[i + 2]));
             i += 2;
         } else {
             path += raw[i];

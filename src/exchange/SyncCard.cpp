@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "book/ContactBook.h"
+#include "exchange/VCardImport.h"
 #include "exchange/VCardReader.h"
 
 namespace lv::exchange {
@@ -10,7 +11,6 @@ namespace {
 
 std::string_view part(const VCardProperty& p, std::size_t i) { return i < p.parts.size() ? p.parts[i] : std::string_view(); }
 
-bool isAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 constexpr std::uint32_t kNotVoice = kVCardFax | kVCardPager;
 
@@ -85,19 +85,12 @@ std::string qqOf(const VCardProperty& p)
     return std::string(v);
 }
 
-// Joins name parts family name first, as Chinese writes them; a blank only between
-// two ASCII words.
+// Joins name parts family name first, as Chinese writes them.
 std::string nameOfN(const VCardProperty& p)
 {
     std::string out;
-    for (std::size_t i = 0; i < 3; ++i) {
-        const std::string_view s = part(p, i);
-        if (s.empty())
-            continue;
-        if (!out.empty() && isAsciiAlnum(out.back()) && isAsciiAlnum(s.front()))
-            out += ' ';
-        out.append(s);
-    }
+    for (std::size_t i = 0; i < 3; ++i)
+        joinPart(out, part(p, i));
     return out;
 }
 

@@ -17,19 +17,6 @@ namespace lv::exchange {
 
 namespace {
 
-bool isAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// Joins name or address parts as Chinese writes them, with nothing between, but with
-// a blank between two ASCII words ("Smith" and "John" would run together).
-void joinPart(std::string& out, std::string_view part)
-{
-    if (part.empty())
-        return;
-    if (!out.empty() && isAsciiAlnum(out.back()) && isAsciiAlnum(part.front()))
-        out += ' ';
-    out.append(part);
-}
-
 std::string_view part(const VCardProperty& p, std::size_t i) { return i < p.parts.size() ? p.parts[i] : std::string_view(); }
 
 // Types that a label of another address book gives its group's properties:
@@ -91,6 +78,18 @@ std::string pictureExtension(std::string_view bytes)
 }
 
 } // namespace
+
+void joinPart(std::string& out, std::string_view part)
+{
+    const auto isAsciiAlnum = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    };
+    if (part.empty())
+        return;
+    if (!out.empty() && isAsciiAlnum(out.back()) && isAsciiAlnum(part.front()))
+        out += ' ';
+    out.append(part);
+}
 
 std::string savePhoto(const std::string& photoDirectory, std::string_view bytes)
 {

@@ -12,6 +12,11 @@
 
 namespace lv::exchange {
 
+// Appends a part of a name or an address as Chinese writes them, with nothing
+// between, but with a blank between two ASCII words ("Smith" and "John" would run
+// together).
+void joinPart(std::string& out, std::string_view part);
+
 // Saves a card's picture into the photo folder under a name taken from its bytes, so
 // the same picture imported twice is one file. Returns the bare file name, or an
 // empty text when the bytes are no JPEG, PNG, GIF or BMP picture (the kind is told

@@ -37,24 +37,14 @@ bool base64(std::string_view line)
     return containsNoCase(h, "BASE64") || containsNoCase(h, "ENCODING=B");
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 // Decodes quoted-printable text; an "=" not followed by two hex digits stays as it is.
 void decodeQuotedPrintable(std::string_view in, std::string& out)
 {
     for (std::size_t i = 0; i < in.size(); ++i) {
         if (in[i] == '=' && i + 2 < in.size()) {
-            const int hi = hexValue(in[i + 1]);
-            const int lo = hexValue(in[i + 2]);
+            const int hi = text::hexDigitValue(in[i + 1]);
+            const int lo = text::hexDigitValue(in[i + 2]);
             if (hi >= 0 && lo >= 0) {
                 out += static_cast<char>(hi * 16 + lo);
                 i += 2;
